@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -246,22 +247,24 @@ void StyleEntry(rt::Control& Control) {
     applyFont(Control, kEntryFont);
 }
 
-void WarmEditorFonts() {
+bool WarmEditorFont(int Step) {
+    static const EditorFont fonts[] = {kHeadingFont, kTextFont, kEntryFont};
+    if (Step < 0 || Step >= int(std::size(fonts))) return false;
     // The letters of the editors' French captions and of what is typed into them most.
     static const QString sample =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 "
                        "\u00e0\u00e2\u00e7\u00e8\u00e9\u00ea\u00ee\u00f4\u00f9\u00fb\u00c9"
                        "'.,:;!?()-/%\u20ac");
+    const EditorFont& spec = fonts[Step];
     QImage canvas(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
-    for (const EditorFont& spec : {kHeadingFont, kTextFont, kEntryFont}) {
-        QFont font = QApplication::font();
-        font.setFamily(QLatin1String(spec.Name));
-        font.setPointSizeF(spec.Points);
-        font.setBold(spec.Bold);
-        painter.setFont(font);
-        painter.drawText(0, 6, sample);
-    }
+    QFont font = QApplication::font();
+    font.setFamily(QLatin1String(spec.Name));
+    font.setPointSizeF(spec.Points);
+    font.setBold(spec.Bold);
+    painter.setFont(font);
+    painter.drawText(0, 6, sample);
+    return true;
 }
 
 void StylePanel(rt::PictureBox& Panel) {

@@ -23,6 +23,7 @@ bool ShowEVEditor();
 // it changed the item.
 bool ShowAlarm(int16_t Month, int16_t Cell, int16_t Index);
 
-// Loads the editors' fonts and draws their common letters once, off screen, so that the first
-// editor opened finds them ready; for a moment when nothing else is waiting.
-void WarmEditorFonts();
+// Loads one of the editors' fonts (Step from 0) and draws its common letters once, off screen,
+// so that the first editor opened finds it ready; false, doing nothing, once every font has had
+// its step. Each step is a short piece of work, for a moment when nothing else is waiting.
+bool WarmEditorFont(int Step);

@@ -128,9 +128,13 @@ TEST_F(FrmAddEVTest, AnAddOpensOnTheGeneralPageWithTheDefaultsAndStoresAPlainEve
 }
 
 // The headings, texts and entries carry the editors' three fonts, which the warming of the
-// fonts also draws; the warming leaves them so.
+// fonts also draws, one font a step; the warming leaves them so.
 TEST_F(FrmAddEVTest, HeadingsTextsAndEntriesCarryTheEditorsFonts) {
-    WarmEditorFonts();
+    int steps = 0;
+    while (WarmEditorFont(steps))
+        ++steps;
+    EXPECT_EQ(steps, 3);
+    EXPECT_FALSE(WarmEditorFont(-1));
     add([](FrmAddEVForm& f) {
         const struct {
             const rt::Control& control;
