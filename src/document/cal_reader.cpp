@@ -2,7 +2,6 @@
 
 #include "cal_limits.h"
 #include "core/file_output.h"
-#include "core/heap_growth.h"
 #include "core/numeric.h"
 #include "core/resources.h"
 #include "core/rt_error.h"
@@ -290,14 +289,9 @@ void checkDataEntry(const rt::ZipReader& Zip) {
 }
 
 // Reads "caldata.cal" into Doc as it comes out of the archive, and the entry to its end; false
-// when the version is unknown. The heap is looked at between blocks of the text.
-bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip, rt::HeapGrowth& growth) {
-    CalTextReader in(
-        [&growth, next = Zip.stream(kCalDataEntry)](char* to, qsizetype size) {
-            growth.advise();
-            return next(to, size);
-        },
-        CalTextReader::kUncounted);
+// when the version is unknown.
+bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip) {
+    CalTextReader in(Zip.stream(kCalDataEntry), CalTextReader::kUncounted);
     const bool known = readValues(Doc, in);
     in.ReadToEnd();
     return known;
@@ -309,12 +303,11 @@ bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip, rt::HeapGrowth& growth)
 // start, the entry checked and its lines counted first, then its values, so that a damaged
 // entry or text fails as it would read whole: the entry's fault first, then the first fault
 // of the text in its order, a count of records against the lines left.
-bool readData(const QString& FileName, CalDocument& Doc, rt::ZipReader& Zip,
-              rt::HeapGrowth& growth) {
+bool readData(const QString& FileName, CalDocument& Doc, rt::ZipReader& Zip) {
     checkDataEntry(Zip);
     const CalDocument before = Doc;
     try {
-        if (readAsItComes(Doc, Zip, growth)) return true;
+        if (readAsItComes(Doc, Zip)) return true;
     } catch (const rt::RtError&) {
         Doc = before;
         CalLineCounter lines;
@@ -398,8 +391,7 @@ void readAheadOn(ReadAhead& Ahead) {
         if (!before) return;
         rt::ZipReader zip(Ahead.FileName, QString(), documentZipLimits());
         checkDataEntry(zip);
-        rt::HeapGrowth growth(3 * zip.declaredSize(kCalDataEntry));
-        if (!readAsItComes(Ahead.Doc, zip, growth)) return;
+        if (!readAsItComes(Ahead.Doc, zip)) return;
         Ahead.Read = stampOf(Ahead.FileName) == before;
         Ahead.Stamp = *before;
         if (Ahead.Read) decodePictureFilesAhead(Ahead, zip);
@@ -455,14 +447,10 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     rt::DoEventsNoInput();
     setStep(10030);
 
-    // The records, their texts and their pictures take about twice the text's bytes: the heap
-    // grows once, by more than that (what is not touched costs nothing).
     std::vector<rt::Picture> decodedAhead; // found decoded by the pictures' loading below
-    if (!takeReadAhead(FileName, Password, zip, Doc, decodedAhead)) {
-        rt::HeapGrowth growth(3 * zip.declaredSize(kCalDataEntry));
-        if (!readData(FileName, Doc, zip, growth)) return false;
-        growth.advise();
-    }
+    if (!takeReadAhead(FileName, Password, zip, Doc, decodedAhead) &&
+        !readData(FileName, Doc, zip))
+        return false;
 
     setStep(10031);
     loadPictures(Doc, zip, FileName);
