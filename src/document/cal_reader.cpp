@@ -288,10 +288,16 @@ void checkDataEntry(const rt::ZipReader& Zip) {
         beyondLimits(ErrBadFileFormat, DataTooLargeText());
 }
 
+// A text at least this long is inflated on a thread of its own while its values are read.
+constexpr qint64 kInflateAheadBytes = qint64(1) << 20;
+
 // Reads "caldata.cal" into Doc as it comes out of the archive, and the entry to its end; false
 // when the version is unknown.
 bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip) {
-    CalTextReader in(Zip.stream(kCalDataEntry), CalTextReader::kUncounted);
+    CalTextReader in(Zip.declaredSize(kCalDataEntry) >= kInflateAheadBytes
+                         ? Zip.streamAhead(kCalDataEntry)
+                         : Zip.stream(kCalDataEntry),
+                     CalTextReader::kUncounted);
     const bool known = readValues(Doc, in);
     in.ReadToEnd();
     return known;
@@ -448,8 +454,7 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10030);
 
     std::vector<rt::Picture> decodedAhead; // found decoded by the pictures' loading below
-    if (!takeReadAhead(FileName, Password, zip, Doc, decodedAhead) &&
-        !readData(FileName, Doc, zip))
+    if (!takeReadAhead(FileName, Password, zip, Doc, decodedAhead) && !readData(FileName, Doc, zip))
         return false;
 
     setStep(10031);

@@ -390,3 +390,105 @@ TEST_F(ZipArchiveTest, FailingDeviceLeavesThePreviousFileByteForByte) {
     zip.write(target);
     EXPECT_EQ(ZipArchive::extract(target, out, kPassword, kRoomy).size(), 2);
 }
+
+namespace {
+
+// What a stream of an entry gave: its bytes, in reads of `room` bytes, then the error it
+// raised (0 for none); `stopAt` bytes in, the reader lets it go (-1: never).
+struct StreamResult {
+    QByteArray bytes;
+    int32_t error = 0;
+    bool operator==(const StreamResult&) const = default;
+};
+
+StreamResult readStream(std::function<qsizetype(char*, qsizetype)> next, qsizetype room,
+                        qsizetype stopAt = -1) {
+    StreamResult r;
+    QByteArray buffer(room, Qt::Uninitialized);
+    try {
+        while (stopAt < 0 || r.bytes.size() < stopAt) {
+            const qsizetype n = next(buffer.data(), room);
+            if (n == 0) break;
+            r.bytes.append(buffer.constData(), n);
+        }
+    } catch (const RtError& e) {
+        r.error = e.Number;
+    }
+    return r;
+}
+
+} // namespace
+
+// The stream inflated ahead on its own thread gives what the plain stream gives: the same bytes,
+// the same failure after them, and the same counting against the limits, the whole entry read
+// or left halfway.
+TEST_F(ZipArchiveTest, AStreamInflatedAheadGivesWhatThePlainStreamGives) {
+    // Text that deflates, over many blocks of the thread's ring.
+    QByteArray text;
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+        text += "\"Ligne " + QByteArray::number(i * 7919 % 100003) + "\"\r\n";
+    writeFile(src + QStringLiteral("/caldata.cal"), text);
+    ASSERT_TRUE(
+        QFile::rename(makeArchive(kPassword), work.filePath(QStringLiteral("encrypted.cal"))));
+    ASSERT_TRUE(QFile::rename(makeArchive(QString()), work.filePath(QStringLiteral("whole.cal"))));
+    // A flipped byte two thirds into the deflated text.
+    QByteArray bytes = readFile(work.filePath(QStringLiteral("whole.cal")));
+    const qsizetype at = bytes.indexOf("caldata.cal") + 11 +
+                         (bytes.indexOf("bck.00") - bytes.indexOf("caldata.cal")) * 2 / 3;
+    bytes[at] = char(bytes[at] ^ 0x55);
+    writeFile(work.filePath(QStringLiteral("damaged.cal")), bytes);
+
+    const qint64 size = text.size();
+    // Room for every entry once and half the text again: a text counted once is not read whole
+    // a second time.
+    const qint64 limit = size + picture.size() + size / 2;
+    const struct {
+        const char* file;
+        QString password;
+        qsizetype room;
+        qsizetype stopAt;
+        int32_t expected; // of the plain stream
+    } cases[] = {
+        {"whole.cal", QString(), 100000, -1, 0},
+        {"whole.cal", QString(), 7, 3000, 0},     // small reads, left early
+        {"whole.cal", QString(), 1 << 20, -1, 0}, // reads larger than a block
+        {"damaged.cal", QString(), 65536, -1, ErrZipCorrupt},
+        {"encrypted.cal", QStringLiteral("faux"), 65536, -1, ErrZipPassword},
+        {"encrypted.cal", kPassword, 65536, -1, 0},
+        {"whole.cal", QString(), 65536, size / 2, 0}, // left halfway
+    };
+    // The error of reading the text whole once more: what the stream counted shows there.
+    const auto againError = [](ZipReader& reader) {
+        try {
+            reader.read(QStringLiteral("caldata.cal"));
+        } catch (const RtError& e) {
+            return e.Number;
+        }
+        return 0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " room " + std::to_string(c.room) + " stop " +
+                     std::to_string(c.stopAt));
+        const QString path = work.filePath(QString::fromLatin1(c.file));
+        ZipLimits limits = kRoomy;
+        limits.MaxTotalSize = limit;
+        ZipReader plainReader(path, c.password, limits);
+        ZipReader aheadReader(path, c.password, limits);
+        const StreamResult plain =
+            readStream(plainReader.stream(QStringLiteral("caldata.cal")), c.room, c.stopAt);
+        const StreamResult ahead =
+            readStream(aheadReader.streamAhead(QStringLiteral("caldata.cal")), c.room, c.stopAt);
+        EXPECT_EQ(plain.error, c.expected);
+        EXPECT_EQ(ahead.error, plain.error);
+        EXPECT_EQ(ahead.bytes.size(), plain.bytes.size());
+        EXPECT_TRUE(ahead.bytes == plain.bytes);
+        if (c.expected == 0) {
+            if (c.stopAt < 0) {
+                EXPECT_TRUE(plain.bytes == text);
+            }
+            const int32_t again = againError(plainReader);
+            EXPECT_EQ(again, c.stopAt < 0 ? ErrZipTooLarge : 0);
+            EXPECT_EQ(againError(aheadReader), again);
+        }
+    }
+}
