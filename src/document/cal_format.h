@@ -14,11 +14,13 @@
 #include "records.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -43,28 +45,70 @@ template <class List> int16_t StoredCount(const List& list) {
 // Visit(Picture, FileName, EntryName), in the order of the archive: the default background,
 // then month by month the month's background and its items' pictures in cell and item order.
 // Only settings with a file name take part. With embedded pictures a month's background that
-// uses the default is left out (it has no entry); without, its own file is read all the same.
-// Doc may be const; Visit then gets const references. A background's file name comes as a
-// QString, an item's as a RareText (which reads as a const QString).
+// uses the default is left out (it has no entry); without, its own file is read all the same,
+// and the entry names, which no entry has then, are empty. Doc may be const; Visit then gets
+// const references. A background's file name comes as a QString, an item's as a RareText
+// (which reads as a const QString).
 template <class Document, class Visit> void ForEachDocumentPicture(Document& Doc, Visit visit) {
     const bool embedded = Doc.EmbedPictures != 0;
+    const QString none;
     if (!Doc.DefaultBackground.FileName.isEmpty())
         visit(Doc.DefaultBackground.Picture, Doc.DefaultBackground.FileName,
-              BackgroundEntryName(0));
+              embedded ? BackgroundEntryName(0) : none);
     for (int m = 1; m <= 12; ++m) {
         auto& month = Doc.Months(m);
         if (!month.Background.FileName.isEmpty() && (!embedded || month.Background.UseDefault == 0))
-            visit(month.Background.Picture, month.Background.FileName, BackgroundEntryName(m));
+            visit(month.Background.Picture, month.Background.FileName,
+                  embedded ? BackgroundEntryName(m) : none);
         for (int c = kFirstCell; c <= kLastCell; ++c) {
             auto& cell = month.Cells(c);
             for (int i = 0; i < StoredCount(cell); ++i) {
                 auto& item = cell.Items[size_t(i)];
                 if (!item.PictureFile.isEmpty())
-                    visit(item.Picture, item.PictureFile, ItemPictureEntryName(m, c, i));
+                    visit(item.Picture, item.PictureFile,
+                          embedded ? ItemPictureEntryName(m, c, i) : none);
             }
         }
     }
 }
+
+// What is known of each picture file a document names, looked up by the file's name. A year
+// names a few files from many items, whose names share their characters (CalTextReader keeps
+// one text for equal ones): a name whose characters were met before is found by their address,
+// without reading the name again. The table holds every name it met, so that no address it
+// knows goes to another text while it lives.
+template <class T> class PictureFileTable {
+public:
+    // The value of Name, Make(Name) the first time.
+    template <class Make> T& get(const QString& Name, Make make) {
+        const auto met = byAddress_.constFind(Name.constData());
+        if (met != byAddress_.cend()) return values_[size_t(*met)];
+        const auto named = byName_.constFind(Name);
+        qsizetype index;
+        if (named != byName_.cend()) {
+            index = *named;
+        } else {
+            index = qsizetype(values_.size());
+            values_.push_back(make(Name));
+            byName_.insert(Name, index);
+        }
+        names_.push_back(Name);
+        byAddress_.insert(Name.constData(), index);
+        return values_[size_t(index)];
+    }
+    void clear() {
+        byAddress_.clear();
+        byName_.clear();
+        values_.clear();
+        names_.clear();
+    }
+
+private:
+    QHash<const QChar*, qsizetype> byAddress_;
+    QHash<QString, qsizetype> byName_;
+    std::deque<T> values_;
+    std::vector<QString> names_; // keeps the characters whose addresses are known
+};
 
 // The layouts of "caldata.cal".
 enum class CalLayout { Unknown, V21, V20 };

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -149,16 +148,10 @@ QSize declaredPictureSize(const CalDocument& Doc, rt::ZipReader& Zip, const QStr
 void checkDeclaredSizes(const CalDocument& Doc, rt::ZipReader& Zip) {
     const bool embedded = Doc.EmbedPictures != 0;
     qint64 total = 0;
-    QHash<QString, QSize> fileSizes;
+    PictureFileTable<QSize> fileSizes;
     ForEachDocumentPicture(Doc, [&](const rt::Picture&, const QString& name, const QString& entry) {
-        QSize size;
-        if (embedded) {
-            size = declaredPictureSize(Doc, Zip, name, entry);
-        } else {
-            const auto known = fileSizes.constFind(name);
-            size = known != fileSizes.cend() ? *known
-                                             : *fileSizes.insert(name, PictureSizeOfFile(name));
-        }
+        const QSize size = embedded ? declaredPictureSize(Doc, Zip, name, entry)
+                                    : fileSizes.get(name, PictureSizeOfFile);
         if (qint64(size.width()) * size.height() > kMaxPicturePixels) {
             if (!embedded) return;
             beyondLimits(rt::ErrOutOfMemory, PictureTooLargeText(name, size));
@@ -206,8 +199,9 @@ bool loadEmbeddedPicture(rt::ZipReader& Zip, const QString& EntryName, rt::Pictu
 class PictureFileLoads {
 public:
     bool load(const QString& FileName, rt::Picture& Picture) {
-        const auto known = loaded_.constFind(FileName);
-        if (known != loaded_.cend()) {
+        std::optional<rt::Picture>& known =
+            loaded_.get(FileName, [](const QString&) { return std::optional<rt::Picture>(); });
+        if (known) {
             Picture = rt::Picture::fromImage(known->image());
             return true;
         }
@@ -215,13 +209,13 @@ public:
         work.FileName = FileName;
         const bool loaded = LoadImageItemPicture(work);
         Picture = work.Picture;
-        if (loaded) loaded_.insert(FileName, Picture);
+        if (loaded) known = Picture;
         return loaded;
     }
     void forget() { loaded_.clear(); }
 
 private:
-    QHash<QString, rt::Picture> loaded_;
+    PictureFileTable<std::optional<rt::Picture>> loaded_; // none while it has not loaded
 };
 
 // Loads the pictures the document names: from the archive's entries, or from their own files.
@@ -374,12 +368,13 @@ void decodePictureFilesAhead(ReadAhead& Ahead, rt::ZipReader& Zip) {
     } catch (const rt::RtError&) {
         return;
     }
-    QSet<QString> seen;
+    PictureFileTable<bool> seen;
     qint64 decoded = 0;
     const CalDocument& doc = Ahead.Doc;
     ForEachDocumentPicture(doc, [&](const rt::Picture&, const QString& name, const QString&) {
-        if (decoded > kMaxPictureBytes || seen.contains(name)) return;
-        seen.insert(name);
+        bool& met = seen.get(name, [](const QString&) { return false; });
+        if (decoded > kMaxPictureBytes || met) return;
+        met = true;
         ImageItem work;
         work.FileName = name;
         if (!LoadImageItemPicture(work)) return;

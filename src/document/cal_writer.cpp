@@ -73,11 +73,9 @@ QString beyondLimits(const CalDocument& Doc, const QByteArray& Data) {
     qint64 pictures = 0;
     qint64 decoded = 0;
     QString refusal;
-    QHash<QString, QSize> fileSizes;
+    PictureFileTable<QSize> fileSizes;
     const auto fileSize = [&](const QString& fileName) {
-        const auto known = fileSizes.constFind(fileName);
-        return known != fileSizes.cend() ? *known
-                                         : *fileSizes.insert(fileName, PictureSizeOfFile(fileName));
+        return fileSizes.get(fileName, PictureSizeOfFile);
     };
     ForEachDocumentPicture(
         Doc, [&](const rt::Picture& picture, const QString& fileName, const QString&) {

@@ -54,9 +54,9 @@ TEST(CalFormat, DocumentPicturesAreVisitedInArchiveOrder) {
         int16_t embed;
         QStringList visits; // "file name > entry name"
     } cases[] = {
-        {0,
-         {"/p/fond.bmp > bck.00", "/p/janvier.bmp > bck.01", "/p/février.bmp > bck.02",
-          "/p/a.jpg > ev.02090000", "/p/b.jpg > ev.02090002", "/p/c.jpg > ev.12480000"}},
+        {0, // no entries: their names are empty
+         {"/p/fond.bmp > ", "/p/janvier.bmp > ", "/p/février.bmp > ", "/p/a.jpg > ", "/p/b.jpg > ",
+          "/p/c.jpg > "}},
         {-1,
          {"/p/fond.bmp > bck.00", "/p/février.bmp > bck.02", "/p/a.jpg > ev.02090000",
           "/p/b.jpg > ev.02090002", "/p/c.jpg > ev.12480000"}},
@@ -296,4 +296,38 @@ TEST(CalFormat, WriterNumbersAndDatesAreTheRuntimeTexts) {
         out.D(d);
         EXPECT_EQ(out.Bytes(), "\"" + rt::toCp1252(DateToText(d)) + "\"\r\n");
     }
+}
+
+// The table of picture files finds a name by its text however it is held: the same characters,
+// an equal text of its own, or a name whose earlier text has gone meanwhile; each file's value
+// is made once.
+TEST(CalFormat, PictureFileTableFindsEachNameByItsText) {
+    PictureFileTable<int> table;
+    int made = 0;
+    const auto make = [&](const QString& name) {
+        ++made;
+        return int(name.size());
+    };
+    const QString a = QStringLiteral("/p/") + QStringLiteral("vacances.jpg");
+    const QString shared = a; // the same characters
+    const QString equal = QStringLiteral("/p/vac") + QStringLiteral("ances.jpg"); // its own
+    EXPECT_EQ(table.get(a, make), 15);
+    EXPECT_EQ(table.get(shared, make), 15);
+    EXPECT_EQ(table.get(equal, make), 15);
+    EXPECT_EQ(made, 1);
+    table.get(equal, make) = 7; // one value for the file, whichever text names it
+    EXPECT_EQ(table.get(a, make), 7);
+    {
+        // A name changed in place: the table still knows the characters it met.
+        QString changing = QStringLiteral("/p/") + QStringLiteral("jardin.jpg");
+        EXPECT_EQ(table.get(changing, make), 13);
+        changing[3] = u'J';
+        EXPECT_EQ(table.get(changing, make), 13);
+        EXPECT_EQ(made, 3);
+    }
+    EXPECT_EQ(table.get(QStringLiteral("/p/Jardin.jpg"), make), 13);
+    EXPECT_EQ(made, 3);
+    table.clear();
+    EXPECT_EQ(table.get(a, make), 15);
+    EXPECT_EQ(made, 4);
 }
