@@ -408,8 +408,10 @@ bool takeReadAhead(const QString& FileName, const QString& Password, const rt::Z
                    CalDocument& Doc, std::vector<rt::Picture>& Pictures) {
     const std::unique_ptr<ReadAhead> ahead = std::move(pendingReadAhead);
     if (!ahead) return false;
-    while (ahead->Done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    while (ahead->Done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
         rt::DoEventsNoInput();
+        views().WhileReadingAhead();
+    }
     ahead->Thread.join();
     if (!ahead->Read || ahead->FileName != FileName || !Password.isEmpty()) return false;
     const std::optional<FileStamp> now = stampOf(FileName);

@@ -55,6 +55,10 @@ public:
     // password left in PasswordHandOver (doc_state.h). Otherwise confirm mode: true only when
     // the typed password equals Expected.
     virtual bool AskPassword(const QString& Expected) = 0;
+
+    // Called now and then while an open waits for the document being read on a thread of its
+    // own: the windows may use the moment for short pieces of work the user meets soon after.
+    virtual void WhileReadingAhead() {}
 };
 
 // The installed views.

@@ -25,5 +25,6 @@ bool ShowAlarm(int16_t Month, int16_t Cell, int16_t Index);
 
 // Loads one of the editors' fonts (Step from 0) and draws its common letters once, off screen,
 // so that the first editor opened finds it ready; false, doing nothing, once every font has had
-// its step. Each step is a short piece of work, for a moment when nothing else is waiting.
+// its step. Each step is a short piece of work, for a moment when the program waits anyway
+// (while a document is read).
 bool WarmEditorFont(int Step);

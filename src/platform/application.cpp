@@ -101,14 +101,18 @@ void makeAccessibilityBridgeWithoutABus() {
 // at once: drawn at its exposure, the window would be drawn a second time for the focus it then
 // gets. Its first frame waits instead until the events that have come in with the exposure are
 // handled, the activation among them, and is then drawn whole, once. A window that is never
-// activated is drawn all the same, a moment later.
+// activated is drawn all the same, a moment later. The layouts asked for and the widgets shown
+// meanwhile (a bar whose buttons were shown) are settled first, so that the frame is drawn with
+// them as they will stand rather than drawn again for them at once.
 void drawFirstFrameAfterPendingEvents(QWidget* widget) {
     widget->setUpdatesEnabled(false);
     QMetaObject::invokeMethod(
         widget,
         [widget] {
             if (widget->updatesEnabled()) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             widget->setUpdatesEnabled(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
             widget->repaint();
         },
         Qt::QueuedConnection);

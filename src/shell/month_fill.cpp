@@ -12,10 +12,6 @@
 #include "month_backgrounds.h"
 #include "month_window.h"
 #include "services/month_painting.h"
-#include "editors/editors.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 namespace {
 
@@ -31,16 +27,6 @@ bool isCurrentYear(const QString& year) {
 
 QString monthName(int16_t Month) {
     return rt::LoadResString(209 + Month);
-}
-
-// The editors' fonts from Step on, one after DelayMs, each next one a while after the one before:
-// each is a few milliseconds of work, and a gap of this length between two keeps them from
-// adding up to a stretch of work that holds the program busy.
-void warmEditorFontsFrom(int Step, int DelayMs) {
-    constexpr int kGapMs = 80;
-    QTimer::singleShot(DelayMs, QCoreApplication::instance(), [Step] {
-        if (WarmEditorFont(Step)) warmEditorFontsFrom(Step + 1, kGapMs);
-    });
 }
 
 } // namespace
@@ -138,13 +124,4 @@ void ShowMonthWindows() {
     rt::SetHourglass(false);
     rt::DoEvents();
     main.Arrange(rt::vbTileVertical);
-
-    // The first editor opened would wait for its fonts: they are made ready a moment after the
-    // first document is shown, once its windows are drawn, one font at a time with the program
-    // idle in between, so that none of it holds up what the user does then.
-    static bool editorFontsWarmed = false;
-    if (!editorFontsWarmed) {
-        editorFontsWarmed = true;
-        warmEditorFontsFrom(0, 400);
-    }
 }

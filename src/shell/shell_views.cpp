@@ -70,6 +70,13 @@ bool ShellViews::AskPassword(const QString& Expected) {
     return ::AskPassword(Expected);
 }
 
+void ShellViews::WhileReadingAhead() {
+    // The first editor opened would wait for its fonts: they are made ready while a document is
+    // read, one a call.
+    static int step = 0;
+    if (step >= 0 && !WarmEditorFont(step++)) step = -1;
+}
+
 void ShellMainWindow::SetNavPanel(bool Expand, bool Immediate) {
     ::SetNavPanel(Expand, Immediate);
 }

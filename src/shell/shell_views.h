@@ -22,6 +22,7 @@ public:
     bool ShowPropertiesDialog(bool NewDocument) override;
     bool ShowAlarm(int16_t Month, int16_t Cell, int16_t Index) override;
     bool AskPassword(const QString& Expected) override;
+    void WhileReadingAhead() override;
 };
 
 // The main window's side of what the dialogs, the editors and printing need of it

@@ -11,9 +11,13 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,8 +148,12 @@ public:
     using QWidget::QWidget;
     int paints = 0;
 
+    QRect firstPaintedAt; // its geometry at its first paint
+
 protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent*) override {
+        if (++paints == 1) firstPaintedAt = geometry();
+    }
 };
 } // namespace
 
@@ -162,4 +170,44 @@ TEST(Application, AWindowExposedInactiveIsDrawnOnceItsPendingEventsAreHandled) {
     EXPECT_TRUE(inactive.updatesEnabled());
     inactive.update();
     EXPECT_TRUE(ui_test::waitFor([&] { return inactive.paints == 2; }));
+}
+
+namespace {
+// Runs once, as its object first sees an exposure (after the application object has seen it).
+class OnFirstExposure : public QObject {
+public:
+    explicit OnFirstExposure(std::function<void()> run) : run_(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && run_) std::exchange(run_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+} // namespace
+
+// The first frame shows the window's widgets as they stand: one shown among the events that
+// came with the exposure (as the activation shows a bar's buttons), whose place its layout has
+// not given yet, is drawn once, in its place, and nothing is drawn again for it.
+TEST(Application, AWindowsFirstFrameHasTheWidgetsShownBeforeItInTheirPlaces) {
+    PaintCounter window(nullptr, Qt::ToolTip);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new PaintCounter);
+    window.resize(120, 80);
+    auto* late = new PaintCounter;
+    OnFirstExposure showLate([&] {
+        layout->addWidget(late);
+        late->show();
+    });
+    window.winId();
+    window.windowHandle()->installEventFilter(&showLate);
+    window.show();
+    ASSERT_TRUE(ui_test::waitFor([&] { return window.paints > 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(window.paints, 1);
+    EXPECT_EQ(late->paints, 1);
+    EXPECT_EQ(late->firstPaintedAt, late->geometry());
 }
