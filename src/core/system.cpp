@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
+#include <mutex>
 
 namespace rt {
 
@@ -76,9 +77,15 @@ QList<QByteArray>& programArguments() {
     return arguments;
 }
 
-QHash<QString, QByteArray>& fileNameBytes() {
-    static QHash<QString, QByteArray> names;
-    return names;
+// The names remembered, and the lock a thread reading a file takes to look one up.
+struct FileNameBytesTable {
+    std::mutex mutex;
+    QHash<QString, QByteArray> names;
+};
+
+FileNameBytesTable& fileNameBytes() {
+    static FileNameBytesTable table;
+    return table;
 }
 } // namespace
 
@@ -107,12 +114,16 @@ QByteArray SystemInfo::commandLineBytes() const {
 }
 
 void RememberFileNameBytes(const QString& name, const QByteArray& bytes) {
-    fileNameBytes().insert(name, bytes);
+    FileNameBytesTable& table = fileNameBytes();
+    const std::lock_guard lock(table.mutex);
+    table.names.insert(name, bytes);
 }
 
 QByteArray FileNameBytes(const QString& name) {
-    const auto it = fileNameBytes().constFind(name);
-    return it != fileNameBytes().cend() ? *it : QFile::encodeName(name);
+    FileNameBytesTable& table = fileNameBytes();
+    const std::lock_guard lock(table.mutex);
+    const auto it = table.names.constFind(name);
+    return it != table.names.cend() ? *it : QFile::encodeName(name);
 }
 
 SystemInfo& sys() {

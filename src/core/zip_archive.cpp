@@ -61,6 +61,14 @@ void useLocaleCodecForNames() {
     (void)once;
 }
 
+} // namespace
+
+void PrepareArchiveNames() {
+    useLocaleCodecForNames();
+}
+
+namespace {
+
 const QString& source() {
     static const QString s = QStringLiteral("ZipArchive");
     return s;

@@ -88,6 +88,11 @@ private:
     std::function<void()> betweenPieces_;
 };
 
+// Settles once how the names an archive stores without the UTF-8 flag are read, as the first
+// archive opened or written does: in the locale's character set, which the process has set by
+// then. Called before a thread opens an archive while the application object is being made.
+void PrepareArchiveNames();
+
 // An archive read entry by entry into memory; nothing of it is written anywhere. The entries
 // are known by their bare names (ZipArchive::bareName); of several with one name, the last in
 // the archive counts, as it would after an extraction.

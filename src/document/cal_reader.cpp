@@ -16,9 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -285,13 +288,21 @@ void checkDataEntry(const rt::ZipReader& Zip) {
 // A text at least this long is inflated on a thread of its own while its values are read.
 constexpr qint64 kInflateAheadBytes = qint64(1) << 20;
 
+// A reading ahead that is let go: it stops at the next block of its text.
+struct ReadingStopped {};
+
 // Reads "caldata.cal" into Doc as it comes out of the archive, and the entry to its end; false
-// when the version is unknown.
-bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip) {
-    CalTextReader in(Zip.declaredSize(kCalDataEntry) >= kInflateAheadBytes
-                         ? Zip.streamAhead(kCalDataEntry)
-                         : Zip.stream(kCalDataEntry),
-                     CalTextReader::kUncounted);
+// when the version is unknown. With Stop, raises ReadingStopped once it is set.
+bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip, const std::atomic<bool>* Stop = nullptr) {
+    CalTextReader::Source text = Zip.declaredSize(kCalDataEntry) >= kInflateAheadBytes
+                                     ? Zip.streamAhead(kCalDataEntry)
+                                     : Zip.stream(kCalDataEntry);
+    if (Stop)
+        text = [Stop, next = std::move(text)](char* to, qsizetype size) {
+            if (Stop->load(std::memory_order_relaxed)) throw ReadingStopped();
+            return next(to, size);
+        };
+    CalTextReader in(std::move(text), CalTextReader::kUncounted);
     const bool known = readValues(Doc, in);
     in.ReadToEnd();
     return known;
@@ -346,18 +357,47 @@ struct ReadAhead {
     QString FileName;
     std::thread Thread;
     std::future<void> Done;
+    std::atomic<bool> Stop = false;
     bool Read = false;
     FileStamp Stamp;
     CalDocument Doc;
     // The pictures of its own files, decoded: the open finds them decoded while these hold them.
     std::vector<rt::Picture> Pictures;
 
-    ~ReadAhead() {
-        if (Thread.joinable()) Thread.join();
-    }
+    ~ReadAhead();
 };
 
 std::unique_ptr<ReadAhead> pendingReadAhead;
+
+// Whether the picture files of a reading ahead wait for LetReadAheadDecodePictures.
+struct PictureDecoding {
+    std::mutex Mutex;
+    std::condition_variable Allowed;
+    bool Held = false;
+};
+
+PictureDecoding& pictureDecoding() {
+    static PictureDecoding decoding;
+    return decoding;
+}
+
+// Waits until the pictures of Ahead may be decoded; false when it has been let go meanwhile.
+bool waitForPictureDecoding(const ReadAhead& Ahead) {
+    PictureDecoding& d = pictureDecoding();
+    std::unique_lock lock(d.Mutex);
+    d.Allowed.wait(lock, [&] { return !d.Held || Ahead.Stop.load(); });
+    return !Ahead.Stop.load();
+}
+
+ReadAhead::~ReadAhead() {
+    {
+        // Under the lock, so that a thread waiting to decode its pictures sees it.
+        const std::lock_guard lock(pictureDecoding().Mutex);
+        Stop = true;
+    }
+    pictureDecoding().Allowed.notify_all();
+    if (Thread.joinable()) Thread.join();
+}
 
 // Decodes the picture files that the records read ahead name, each once, within the limits that
 // the open then checks; one beyond them, or one that does not load, is left to the open.
@@ -392,10 +432,10 @@ void readAheadOn(ReadAhead& Ahead) {
         if (!before) return;
         rt::ZipReader zip(Ahead.FileName, QString(), documentZipLimits());
         checkDataEntry(zip);
-        if (!readAsItComes(Ahead.Doc, zip)) return;
+        if (!readAsItComes(Ahead.Doc, zip, &Ahead.Stop)) return;
         Ahead.Read = stampOf(Ahead.FileName) == before;
         Ahead.Stamp = *before;
-        if (Ahead.Read) decodePictureFilesAhead(Ahead, zip);
+        if (Ahead.Read && waitForPictureDecoding(Ahead)) decodePictureFilesAhead(Ahead, zip);
     } catch (...) {
         Ahead.Read = false;
     }
@@ -497,8 +537,13 @@ QString wholeCopyNote(const QString& FileName, const QString& Password) {
 
 } // namespace
 
-void ReadCalFileAhead(const QString& FileName) {
+void ReadCalFileAhead(const QString& FileName, bool PicturesLater) {
+    if (pendingReadAhead && pendingReadAhead->FileName == FileName) return;
     DropCalFileReadAhead();
+    if (PicturesLater) {
+        const std::lock_guard lock(pictureDecoding().Mutex);
+        pictureDecoding().Held = true;
+    }
     auto ahead = std::make_unique<ReadAhead>();
     ahead->FileName = FileName;
     std::packaged_task<void()> task([raw = ahead.get()] { readAheadOn(*raw); });
@@ -509,6 +554,14 @@ void ReadCalFileAhead(const QString& FileName) {
         return; // no thread to be had: the document is read when it is opened
     }
     pendingReadAhead = std::move(ahead);
+}
+
+void LetReadAheadDecodePictures() {
+    {
+        const std::lock_guard lock(pictureDecoding().Mutex);
+        pictureDecoding().Held = false;
+    }
+    pictureDecoding().Allowed.notify_all();
 }
 
 void DropCalFileReadAhead() {

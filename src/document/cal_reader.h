@@ -24,9 +24,14 @@ bool LoadCalFile(const QString& FileName, CalDocument& Doc);
 // starts with that document named: the first LoadCalFile then takes them instead of reading the
 // text itself, when it reads that file without a password and the file is still the one read
 // (the same file, size and times). Anything else, a fault of the file among them, leaves the
-// reading to LoadCalFile, which reports it as ever. Nothing is shown or asked on the thread.
-void ReadCalFileAhead(const QString& FileName);
-// Waits for a reading started ahead that no LoadCalFile took, and lets its records go.
+// reading to LoadCalFile, which reports it as ever. Nothing is shown or asked on the thread. A
+// reading of that file already under way goes on. It may start before the application object
+// exists: with PicturesLater, the picture files its records name are decoded only once
+// LetReadAheadDecodePictures has been called (image formats come with the application object).
+void ReadCalFileAhead(const QString& FileName, bool PicturesLater = false);
+void LetReadAheadDecodePictures();
+// Stops a reading started ahead that no LoadCalFile took, waits for its thread and lets its
+// records go.
 void DropCalFileReadAhead();
 
 // Read the values after the version line of "caldata.cal" in layout "2.1" or "2.0" into Doc,

@@ -2,10 +2,12 @@
 
 #include "app_state.h"
 #include "common_sys_info.h"
+#include "core/file_output.h"
 #include "core/numeric.h"
 #include "core/resources.h"
 #include "core/system.h"
 #include "core/ui_services.h"
+#include "core/zip_archive.h"
 #include "document/cal_reader.h"
 #include "document/doc_state.h"
 #include "document/doc_views.h"
@@ -25,7 +27,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
+#include <clocale>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHandOff, "mirovanta.handoff", QtWarningMsg)
@@ -139,7 +143,20 @@ QString CommandLineDocument() {
     return text;
 }
 
+void ReadCommandLineDocumentAhead() {
+    // Qt takes the first thread that uses it for the program's main thread: this one, before
+    // the reading's thread makes its first object.
+    (void)QThread::currentThread();
+    std::setlocale(LC_ALL, "");
+    rt::prepareProcessSignals();
+    rt::PrepareArchiveNames();
+    const QString document = CommandLineDocument();
+    if (!document.isEmpty()) ReadCalFileAhead(document, true);
+}
+
 bool Main() {
+    // The application object exists: a reading begun before it may decode its pictures.
+    LetReadAheadDecodePictures();
     setDocViews(std::make_shared<ShellViews>());
     setMainWindowHost(std::make_shared<ShellMainWindow>());
 
@@ -149,10 +166,16 @@ bool Main() {
     // The windows are drawn for at least 800 x 600 pixels.
     if (!(GetScreenWidth() >= 800 && GetScreenHeight() >= 600)) {
         const int style = rt::vbYesNo + rt::vbCritical + rt::vbDefaultButton2;
-        if (rt::MsgBox(rt::LoadResString(10048), style, QString()) == rt::vbNo) return false;
+        if (rt::MsgBox(rt::LoadResString(10048), style, QString()) == rt::vbNo) {
+            DropCalFileReadAhead();
+            return false;
+        }
     }
 
-    if (handOffToRunningCopy()) return false;
+    if (handOffToRunningCopy()) {
+        DropCalFileReadAhead();
+        return false;
+    }
     // The document of the command line is read while the windows are made and shown.
     QString document = CommandLineDocument();
     if (!document.isEmpty()) ReadCalFileAhead(document);

@@ -139,9 +139,28 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
         std::function<void()> meanwhile;
         const QString& loaded;
         bool taken;
+        bool picturesLater = false; // begun before the application object
     } cases[] = {
         {"unchanged", [] {}, file, true},
-        {"saved again", [&] { doc.Author = QStringLiteral("Après"); save(); }, file, false},
+        {"its pictures waiting to be let",
+         [&] {
+             QThread::msleep(50);
+             EXPECT_EQ(rt::DecodedPicturesInUse().count, held);
+             LetReadAheadDecodePictures();
+         },
+         file, true, true},
+        {"let go while its pictures wait",
+         [&] {
+             DropCalFileReadAhead();
+             LetReadAheadDecodePictures();
+         },
+         file, false, true},
+        {"saved again",
+         [&] {
+             doc.Author = QStringLiteral("Après");
+             save();
+         },
+         file, false},
         {"a picture replaced once decoded",
          [&] {
              QElapsedTimer decoding;
@@ -184,7 +203,7 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
         doc.Months(12).Cells(48).Items[0].Picture = rt::Picture::empty();
         DropCalFileReadAhead();
         held = rt::DecodedPicturesInUse().count;
-        ReadCalFileAhead(file);
+        ReadCalFileAhead(file, c.picturesLater);
         c.meanwhile();
         halfRead = false;
         ui().msgBoxCalls.clear();
