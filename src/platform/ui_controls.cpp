@@ -190,8 +190,10 @@ void Label::paint(QPainter& p, const QRect& rect) const {
     }
     // A disabled label, or one in a disabled container, shows its text greyed.
     p.setPen(ToQColor(shownEnabled() ? ForeColor() : vbGrayText));
+    // Set again, an equal font would be made anew in the painter, and its metrics and engine
+    // looked up again: labels drawn one after another mostly share their font.
     const QFont font = shownFont();
-    p.setFont(font);
+    if (!(p.font() == font)) p.setFont(font);
     int flags = Qt::AlignTop | Qt::TextWordWrap;
     switch (Alignment()) {
     case vbRightJustify:
@@ -207,7 +209,7 @@ void Label::paint(QPainter& p, const QRect& rect) const {
     flags |= UseMnemonic() ? Qt::TextShowMnemonic : 0;
     const QString text = toDisplayLines(Caption());
     // Only whole lines show: a wrapped line that would be cut in half is left out.
-    const int spacing = QFontMetrics(font).lineSpacing();
+    const int spacing = p.fontMetrics().lineSpacing();
     if (spacing > 0 && r.height() >= spacing) r.setHeight(r.height() / spacing * spacing);
     p.drawText(r, flags, text);
 }

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <unordered_map>
 
 namespace rt {
 
@@ -783,24 +784,37 @@ void sortByLayout(std::vector<Control*>& controls) {
 }
 } // namespace
 
-void Form::appendInTabOrder(const Container* container, std::vector<Control*>& out,
-                            bool withLabels) const {
-    std::vector<Control*> children;
-    for (Control* c : controls_)
-        if (&c->Parent() == container &&
-            (c->widget() || (withLabels && c->kind() == ControlKind::Label)))
-            children.push_back(c);
+namespace {
+// The controls of each container, in the form's order of the controls.
+using ChildrenOf = std::unordered_map<const Container*, std::vector<Control*>>;
+
+void appendChildrenInTabOrder(const Container* container, ChildrenOf& childrenOf,
+                              std::vector<Control*>& out) {
+    const auto found = childrenOf.find(container);
+    if (found == childrenOf.end()) return;
+    std::vector<Control*> children = found->second;
     sortByLayout(children);
     for (Control* c : children) {
         out.push_back(c);
         if (c->kind() == ControlKind::TabControl) {
             const auto* tabs = static_cast<const TabControl*>(c);
             for (int t = 0; t < tabs->Tabs(); ++t)
-                appendInTabOrder(&tabs->Page(t), out, withLabels);
+                appendChildrenInTabOrder(&tabs->Page(t), childrenOf, out);
         } else if (const auto* inner = dynamic_cast<const Container*>(c)) {
-            appendInTabOrder(inner, out, withLabels);
+            appendChildrenInTabOrder(inner, childrenOf, out);
         }
     }
+}
+} // namespace
+
+void Form::appendInTabOrder(const Container* container, std::vector<Control*>& out,
+                            bool withLabels) const {
+    // The controls are sorted into their containers once, not looked through for each.
+    ChildrenOf childrenOf;
+    for (Control* c : controls_)
+        if (c->widget() || (withLabels && c->kind() == ControlKind::Label))
+            childrenOf[&c->Parent()].push_back(c);
+    appendChildrenInTabOrder(container, childrenOf, out);
 }
 
 std::vector<Control*> Form::tabOrder() const {

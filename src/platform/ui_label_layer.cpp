@@ -151,17 +151,18 @@ bool LabelLayer::routeMouse(QMouseEvent* event) {
 
 void LabelLayer::paintLabels(QPaintEvent* event) {
     const QRect dirty = event->rect();
+    // One painter for all the labels, each drawn clipped to its place: a label's font stays
+    // set for the next one drawn in the same font (Label::paint).
     QPainter p;
     for (Label* label : labels_) {
         if (!label->Visible()) continue;
         const QRect place = label->placeInHost();
         if (place.isEmpty() || !place.intersects(dirty)) continue;
         if (!p.isActive()) p.begin(host_);
-        p.save();
+        p.resetTransform();
         p.setClipRect(place);
         p.translate(place.topLeft());
         label->paint(p, QRect(QPoint(0, 0), place.size()));
-        p.restore();
     }
 }
 
