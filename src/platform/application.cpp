@@ -12,6 +12,7 @@
 #include <QBackingStore>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -188,7 +189,20 @@ void EarlyStartWork::finishEarlyStartWork() {
     if (work_.joinable()) work_.join();
 }
 
+void EarlyStartWork::startFontDatabaseWork() {
+    try {
+        fonts_ = std::thread([] { (void)QFontMetrics(QGuiApplication::font()).height(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first text reads them.
+    }
+}
+
+void EarlyStartWork::finishFontDatabaseWork() {
+    if (fonts_.joinable()) fonts_.join();
+}
+
 EarlyStartWork::~EarlyStartWork() {
+    finishFontDatabaseWork();
     finishEarlyStartWork();
 }
 
@@ -218,6 +232,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
         makeAccessibilityBridgeWithoutABus();
     }
     finishEarlyStartWork();
+    startFontDatabaseWork();
     // Qt's painting spreads each large fill over the global thread pool, which starts up to a
     // thread per processor for it; each thread, with its event dispatcher, costs a millisecond
     // or more of processor time to start, and the first paint of a start starts them all at
@@ -228,6 +243,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 Application::~Application() {
+    finishFontDatabaseWork();
     if (closeFilter_) removeNativeEventFilter(closeFilter_.get());
 }
 

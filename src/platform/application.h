@@ -28,10 +28,16 @@ class EarlyStartWork {
 protected:
     EarlyStartWork();
     void finishEarlyStartWork();
+    // Once the application object exists: the font database and the application font's
+    // fallback families, which Qt keeps for every thread, read on a thread of their own while
+    // the start goes on; the first text laid out finds them, or waits for them under Qt's lock.
+    void startFontDatabaseWork();
+    void finishFontDatabaseWork();
     ~EarlyStartWork();
 
 private:
     std::thread work_;
+    std::thread fonts_;
 };
 
 // Requests to close that Qt drops while a modal window is open reach the forms of the windows
