@@ -12,9 +12,11 @@ int32_t DEMovementsOfDay(int16_t DEIndex, const DayCell& Cell, int16_t SkipIndex
     const bool saving = de.IsSaving != 0;
     int32_t total = 0;
     for (int j = 0; j < Cell.Count; ++j) {
+        if (j + kTextsAhead < size_t(Cell.Count)) PrefetchText(Cell.Items[j + kTextsAhead].Text);
         const EVItem& item = Cell.Items[size_t(j)];
-        if (j == SkipIndex || MoneyName(item.Text) != name) continue;
+        if (j == SkipIndex) continue;
         if (item.Kind != ItemKind::Income && item.Kind != ItemKind::Expense) continue;
+        if (!MoneyNameIs(item.Text, name)) continue;
         const bool adds = (item.Kind == ItemKind::Income) != saving;
         const double amount = MoneyAmount(item.Text);
         total = rt::MoneyAdd(total, adds ? amount : -amount);

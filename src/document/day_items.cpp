@@ -87,7 +87,11 @@ namespace {
 // in range as money is added. Read through a const cell: the items a saved copy shares stay
 // shared.
 void addCellTotals(const DayCell& cell, int32_t* incomes, int32_t* expenses) {
-    for (const EVItem& item : cell.Items) {
+    const auto& items = std::as_const(cell.Items);
+    const size_t count = items.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kTextsAhead < count) PrefetchText(items[i + kTextsAhead].Text);
+        const EVItem& item = items[i];
         if (incomes && item.Kind == ItemKind::Income)
             *incomes = rt::MoneyAdd(*incomes, MoneyAmount(item.Text));
         else if (expenses && item.Kind == ItemKind::Expense)

@@ -14,6 +14,8 @@ QString MakeMoneyText(const QString& Name, const QString& Amount);
 
 // The name of a money text: its first 10 characters with the blanks at both ends removed.
 QString MoneyName(const QString& Text);
+// Whether the name of money text Text is Name (as MoneyName compares), read in place.
+bool MoneyNameIs(const QString& Text, QStringView Name);
 
 // The amount of a money text: the numeric value of the text after its 10th character (0 when
 // it does not begin with a number).

@@ -152,6 +152,14 @@ struct EVItem {
     RareText SourceKey; // key of the generating auto-event or birthday; "" otherwise
 };
 
+// A scan over many day items reads each one's text, whose characters lie apart from the item:
+// in a big year each is a cache miss of its own. The scan asks for the text of the item this
+// many places ahead (PrefetchText), so that it has come by the time it is read.
+constexpr size_t kTextsAhead = 4;
+inline void PrefetchText(const QString& Text) {
+    __builtin_prefetch(Text.constData());
+}
+
 // One auto-event.
 struct AEItem {
     int32_t Recurrence = 0; // AERecurrence

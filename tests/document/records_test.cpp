@@ -234,6 +234,14 @@ TEST(MoneyText, NameAndAmount) {
     EXPECT_EQ(MakeMoneyText(QStringLiteral("Eau"), QString()), QStringLiteral("Eau        "));
     EXPECT_EQ(MoneyName(QStringLiteral("  Loyer    850")), QStringLiteral("Loyer"));
     EXPECT_EQ(MoneyName(QStringLiteral("Eau")), QStringLiteral("Eau"));
+    // Read in place, a name compares as MoneyName gives it.
+    const char* const texts[] = {"  Loyer    850", "Loyer      850",  "Eau",         "", "   ",
+                                 "Loyer\t    850", "Abonnement 12.5", " Loy er    1"};
+    for (const char* a : texts)
+        for (const char* b : texts)
+            EXPECT_EQ(MoneyNameIs(QString::fromUtf8(a), MoneyName(QString::fromUtf8(b))),
+                      MoneyName(QString::fromUtf8(a)) == MoneyName(QString::fromUtf8(b)))
+                << a << " / " << b;
     EXPECT_DOUBLE_EQ(MoneyAmount(QStringLiteral("Loyer       1 000")), 1000);
     EXPECT_DOUBLE_EQ(MoneyAmount(QStringLiteral("Loyer      12,50")), 12);
     EXPECT_DOUBLE_EQ(MoneyAmount(QStringLiteral("Loyer      12.50")), 12.5);
