@@ -121,28 +121,60 @@ void drawFirstFrameAfterPendingEvents(QWidget* widget) {
 
 // A window's first paint fills its whole backing store, which on X11 is memory shared with the
 // server: the first touch of each of its pages is a page fault of its own, hundreds for a big
-// window. At the window's first exposure the store is sized here, a step ahead of the painting,
-// and its pages are asked for in one call; the whole window is then marked for the paint that
-// follows, as Qt marks it when it sizes the store itself. What is painted stays the same.
-void prepareFirstBackingStore(QObject* receiver) {
-    auto* window = qobject_cast<QWindow*>(receiver);
-    if (!window || !window->handle()) return;
-    QWidget* widget = QWidget::find(window->winId());
-    if (!widget || !widget->isWindow() || !widget->isVisible() || !widget->updatesEnabled())
-        return;
+// window. The store is sized here a step ahead of the painting, and its pages are asked for in
+// one call; the whole window is then marked for the paint that follows, as Qt marks it when it
+// sizes the store itself. What is painted stays the same. True when the store was sized here.
+bool sizeFirstBackingStore(QWidget* widget) {
+    if (!widget->isWindow() || !widget->isVisible() || !widget->updatesEnabled()) return false;
     QBackingStore* store = widget->backingStore();
-    if (!store || !store->size().isEmpty() || widget->size().isEmpty()) return;
+    if (!store || !store->size().isEmpty() || widget->size().isEmpty()) return false;
     store->resize(widget->size());
     widget->update();
-    if (!widget->isActiveWindow()) drawFirstFrameAfterPendingEvents(widget);
     const QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return;
+    if (!device || device->devType() != QInternal::Image) return true;
     const auto* image = static_cast<const QImage*>(device);
     const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
     const auto from = uintptr_t(image->constBits()) & ~(page - 1);
     const auto to = uintptr_t(image->constBits()) + uintptr_t(image->sizeInBytes());
     // Refused by a system without the request: the pages then come as they are touched.
     if (from && to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    return true;
+}
+
+// Marks a window whose store was sized before its first exposure: that exposure still holds
+// back its first frame.
+constexpr char kFirstFrameDue[] = "mirovantaFirstFrameDue";
+
+// A window shown is mapped by the window manager, which takes a few milliseconds while the
+// program has nothing to do but wait: its store is sized in that wait, once the showing is
+// over (Qt has then sent the map request and waited for the server to take it), rather than
+// at its exposure on the road to its first frame. A window resized meanwhile (maximized by the
+// window manager) has its store sized again by Qt at its first paint.
+void sizeBackingStoreWhileMapped(QWidget* window) {
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            if (!window->windowHandle() || window->windowHandle()->isExposed()) return;
+            if (sizeFirstBackingStore(window)) window->setProperty(kFirstFrameDue, true);
+        },
+        Qt::QueuedConnection);
+}
+
+// At a window's first exposure its store is sized if it is not yet, and its first frame held
+// back until the window's activation is handled (drawFirstFrameAfterPendingEvents).
+void prepareFirstBackingStore(QObject* receiver) {
+    auto* window = qobject_cast<QWindow*>(receiver);
+    if (!window || !window->handle()) return;
+    QWidget* widget = QWidget::find(window->winId());
+    if (!widget) return;
+    if (widget->property(kFirstFrameDue).toBool()) {
+        widget->setProperty(kFirstFrameDue, QVariant());
+        if (widget->updatesEnabled() && !widget->isActiveWindow())
+            drawFirstFrameAfterPendingEvents(widget);
+        return;
+    }
+    if (sizeFirstBackingStore(widget) && !widget->isActiveWindow())
+        drawFirstFrameAfterPendingEvents(widget);
 }
 
 // Loads each shared library of a folder, as a plugin is loaded (symbols bound as used, kept to
@@ -294,6 +326,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     // that waits for the errors of handlers (throughQt).
     const HandlerScope scope;
     if (event->type() == QEvent::Expose) prepareFirstBackingStore(receiver);
+    if (event->type() == QEvent::Show && receiver->isWidgetType() &&
+        static_cast<QWidget*>(receiver)->isWindow())
+        sizeBackingStoreWhileMapped(static_cast<QWidget*>(receiver));
     // The handlers report their errors themselves (dispatch); this is the last resort.
     std::exception_ptr error;
     try {
