@@ -6,12 +6,41 @@
 #include "platform/module_loader.h"
 #include "platform/ui_dispatch.h"
 
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 
 namespace {
+
+// A view shown with a new scene polishes the scene's items and lays them out in events posted
+// to the scene and the items, and the scene has its window drawn after each round of changes:
+// the window would draw the new chart three times over. Its drawing waits instead until those
+// events are handled, as they would be next, and the window is then drawn once, whole. Until
+// then it shows what it showed before.
+void drawOnceSettled(QWidget* view) {
+    QWidget* window = view->window();
+    if (!window->updatesEnabled()) return;
+    window->setUpdatesEnabled(false);
+    QPointer<QWidget> shown(view);
+    QMetaObject::invokeMethod(
+        window,
+        [window, shown] {
+            auto* graphics = qobject_cast<QGraphicsView*>(shown.data());
+            QGraphicsScene* scene = graphics ? graphics->scene() : nullptr;
+            // A layout can move what another then lays out again: a few rounds settle a chart.
+            for (int round = 0; round < 3; ++round) {
+                if (scene) QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            window->setUpdatesEnabled(true);
+        },
+        Qt::QueuedConnection);
+}
 
 // The control's own widget, which holds what shows the chart and keeps it at its own size. The
 // chart's view is made when this widget is first shown or the view is asked for: a window that
@@ -71,13 +100,16 @@ void ChartControl::makeDrawing() {
     drawing_ = create_();
     QWidget* view = drawing_->widget();
     view->setParent(host);
+    // What was set before is drawn now, before the view takes its size and shows: the chart
+    // then lays out its axes and their labels once, for its data, rather than once empty at
+    // its first size and again for the data.
+    dirty_ = true;
+    rebuild();
     view->setGeometry(host->rect());
     host->content = view;
     addEventSource(view);
     view->show();
-    // What was set before is drawn now.
-    dirty_ = true;
-    rebuild();
+    drawOnceSettled(view);
 }
 
 void ChartControl::setChartType(int type) {

@@ -260,6 +260,9 @@ TEST_F(ChartTest, TheChartMadeWhenShownDrawsWhatWasChosenBefore) {
             auto* view = chart.widget()->findChild<QChartView*>();
             ASSERT_NE(view, nullptr);
             EXPECT_TRUE(view->isVisible());
+            // The window is drawn again once the new chart has laid itself out, and only then.
+            ASSERT_TRUE(ui_test::waitFor([&] { return w.window()->updatesEnabled(); }, 3000));
+            EXPECT_FALSE(view->chart()->plotArea().isEmpty());
             EXPECT_EQ(view->geometry(), chart.widget()->rect());
             QStringList names;
             for (QAbstractSeries* s : view->chart()->series())
