@@ -9,6 +9,11 @@
 #include "money_text.h"
 #include "month_grid.h"
 
+#include <QThreadPool>
+#include <array>
+#include <exception>
+#include <latch>
+
 namespace {
 
 void clearClipboard() {
@@ -99,14 +104,55 @@ void addCellTotals(const DayCell& cell, int32_t* incomes, int32_t* expenses) {
     }
 }
 
-// The month's sums of its day totals, each day rounded and held in range first.
+// A month with this many items or more has its days' totals taken on two processors.
+constexpr size_t kSharedMonthItems = 4096;
+
+// The month's sums of its day totals, each day rounded and held in range first. A big month's
+// day totals are taken half on a thread of the pool while this thread takes the other half,
+// and added here in the order of the days, as one thread adds them; nothing else runs here
+// meanwhile, so the document stays as it is while the pool's thread reads it.
 void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
     const MonthRec& month = CurDoc.Months(Month);
+    std::array<int32_t, kLastCell + 1> in{}, out{};
+    const auto days = [&](int16_t from, int16_t to) {
+        for (int16_t c = from; c <= to; ++c)
+            addCellTotals(month.Cells(c), incomes ? &in[size_t(c)] : nullptr,
+                          expenses ? &out[size_t(c)] : nullptr);
+    };
+    size_t items = 0;
+    for (int16_t c = kFirstCell; c <= kLastCell; ++c)
+        items += month.Cells(c).Items.size();
+    // The halves end at the day where half the month's items are reached.
+    int16_t last = kLastCell;
+    std::latch otherHalf(1);
+    std::exception_ptr error;
+    bool shared = false;
+    if (items >= kSharedMonthItems) {
+        size_t first = 0;
+        for (last = kFirstCell; last < kLastCell; ++last)
+            if ((first += month.Cells(last).Items.size()) * 2 >= items) break;
+        if (last < kLastCell)
+            shared = QThreadPool::globalInstance()->tryStart([&days, &otherHalf, &error, last] {
+                try {
+                    days(int16_t(last + 1), kLastCell);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                otherHalf.count_down();
+            });
+        if (!shared) last = kLastCell;
+    }
+    try {
+        days(kFirstCell, last);
+    } catch (...) {
+        if (shared) otherHalf.wait();
+        throw;
+    }
+    if (shared) otherHalf.wait();
+    if (error) std::rethrow_exception(error);
     for (int16_t c = kFirstCell; c <= kLastCell; ++c) {
-        int32_t in = 0, out = 0;
-        addCellTotals(month.Cells(c), incomes ? &in : nullptr, expenses ? &out : nullptr);
-        if (incomes) *incomes = rt::MoneyAdd(*incomes, in);
-        if (expenses) *expenses = rt::MoneyAdd(*expenses, out);
+        if (incomes) *incomes = rt::MoneyAdd(*incomes, in[size_t(c)]);
+        if (expenses) *expenses = rt::MoneyAdd(*expenses, out[size_t(c)]);
     }
 }
 

@@ -182,6 +182,25 @@ TEST_F(DayItems, DayTotalsRoundAfterEachItem) {
     EXPECT_EQ(expenses, 0);
 }
 
+// A big month's days are totalled in two halves at once; the days are still added in their
+// order, which shows where the sums reach the 32-bit limits: 2e9 + 2e9 is held at the limit
+// before the first -2e9 comes, and the two halves added each by itself would end at -1.
+TEST_F(DayItems, ABigMonthAddsItsDaysInTheirOrder) {
+    for (const int16_t c : {int16_t(8), int16_t(9), int16_t(40), int16_t(41)})
+        ListAppend(
+            CurDoc.Months(6).Cells(c),
+            item(MakeMoneyText("Gros", c < 40 ? "2000000000" : "-2000000000"), ItemKind::Income));
+    for (int i = 0; i < 6000; ++i)
+        ListAppend(CurDoc.Months(6).Cells(i % 2 ? 20 : 30),
+                   item(MakeMoneyText("Pain", "1"), i % 3 ? ItemKind::Expense : ItemKind::Income));
+    int32_t incomes = 0, expenses = 0;
+    MonthTotals(6, incomes, expenses);
+    EXPECT_EQ(incomes, INT32_MAX - 2000000000 - 2000000000);
+    EXPECT_EQ(expenses, 4000);
+    EXPECT_EQ(SummaryTotal(true, 1, 6, 0), incomes);
+    EXPECT_EQ(SummaryTotal(false, 1, 6, 0), expenses);
+}
+
 TEST_F(DayItems, TotalsLeaveTheDayItemsSharedWithTheSavedCopy) {
     ListAppend(CurDoc.Months(6).Cells(20), item(MakeMoneyText("Paie", "10"), ItemKind::Income));
     SavedDoc = CurDoc;
