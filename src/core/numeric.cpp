@@ -7,9 +7,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cfenv>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -224,6 +224,14 @@ QString RTrimBlanks(const QString& text) {
 
 QString TrimBlanks(const QString& text) {
     return LTrimBlanks(RTrimBlanks(text));
+}
+
+QStringView TrimBlanks(QStringView text) {
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
 }
 
 QString FormatNumber(int64_t value, const QString& pattern) {

@@ -24,6 +24,8 @@ int32_t CLng(double value);
 
 // Removes blanks (U+0020) at both ends; tabs and line ends stay.
 QString TrimBlanks(const QString& text);
+// The same, read in place.
+QStringView TrimBlanks(QStringView text);
 QString LTrimBlanks(const QString& text);
 QString RTrimBlanks(const QString& text);
 

@@ -12,7 +12,7 @@ int32_t DEMovementsOfDay(int16_t DEIndex, const DayCell& Cell, int16_t SkipIndex
     const bool saving = de.IsSaving != 0;
     int32_t total = 0;
     for (int j = 0; j < Cell.Count; ++j) {
-        if (j + kTextsAhead < size_t(Cell.Count)) PrefetchText(Cell.Items[j + kTextsAhead].Text);
+        PrefetchTextAhead(Cell.Items, size_t(j), size_t(Cell.Count));
         const EVItem& item = Cell.Items[size_t(j)];
         if (j == SkipIndex) continue;
         if (item.Kind != ItemKind::Income && item.Kind != ItemKind::Expense) continue;

@@ -200,7 +200,7 @@ QByteArray WriteCalData(const CalDocument& Doc) {
             const int16_t count = StoredCount(cell);
             out.I(count);
             for (int i = 0; i < count; ++i) {
-                if (i + kTextsAhead < size_t(count)) PrefetchText(cell.Items[i + kTextsAhead].Text);
+                PrefetchTextAhead(cell.Items, size_t(i), size_t(count));
                 const EVItem& ev = cell.Items[size_t(i)];
                 out.L(ev.AlarmDaysBefore);
                 out.B(ev.AlarmOn);

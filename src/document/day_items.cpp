@@ -11,7 +11,6 @@
 
 #include <QThreadPool>
 #include <array>
-#include <exception>
 #include <latch>
 
 namespace {
@@ -95,7 +94,7 @@ void addCellTotals(const DayCell& cell, int32_t* incomes, int32_t* expenses) {
     const auto& items = std::as_const(cell.Items);
     const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kTextsAhead < count) PrefetchText(items[i + kTextsAhead].Text);
+        PrefetchTextAhead(items, i, count);
         const EVItem& item = items[i];
         if (incomes && item.Kind == ItemKind::Income)
             *incomes = rt::MoneyAdd(*incomes, MoneyAmount(item.Text));
@@ -109,8 +108,9 @@ constexpr size_t kSharedMonthItems = 4096;
 
 // The month's sums of its day totals, each day rounded and held in range first. A big month's
 // day totals are taken half on a thread of the pool while this thread takes the other half,
-// and added here in the order of the days, as one thread adds them; nothing else runs here
-// meanwhile, so the document stays as it is while the pool's thread reads it.
+// and added here in the order of the days, as one thread adds them. A day's totals raise
+// nothing (amounts and sums are held in range), and nothing else runs here until the pool's
+// half is done, so the document stays as it is while the pool's thread reads it.
 void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
     const MonthRec& month = CurDoc.Months(Month);
     std::array<int32_t, kLastCell + 1> in{}, out{};
@@ -122,34 +122,20 @@ void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
     size_t items = 0;
     for (int16_t c = kFirstCell; c <= kLastCell; ++c)
         items += month.Cells(c).Items.size();
-    // The halves end at the day where half the month's items are reached.
+    // The first half ends at the day where half the month's items are reached.
     int16_t last = kLastCell;
-    std::latch otherHalf(1);
-    std::exception_ptr error;
-    bool shared = false;
     if (items >= kSharedMonthItems) {
         size_t first = 0;
         for (last = kFirstCell; last < kLastCell; ++last)
             if ((first += month.Cells(last).Items.size()) * 2 >= items) break;
-        if (last < kLastCell)
-            shared = QThreadPool::globalInstance()->tryStart([&days, &otherHalf, &error, last] {
-                try {
-                    days(int16_t(last + 1), kLastCell);
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                otherHalf.count_down();
-            });
-        if (!shared) last = kLastCell;
     }
-    try {
-        days(kFirstCell, last);
-    } catch (...) {
-        if (shared) otherHalf.wait();
-        throw;
-    }
+    std::latch otherHalf(1);
+    const bool shared = last < kLastCell && QThreadPool::globalInstance()->tryStart([&, last] {
+        days(int16_t(last + 1), kLastCell);
+        otherHalf.count_down();
+    });
+    days(kFirstCell, shared ? last : kLastCell);
     if (shared) otherHalf.wait();
-    if (error) std::rethrow_exception(error);
     for (int16_t c = kFirstCell; c <= kLastCell; ++c) {
         if (incomes) *incomes = rt::MoneyAdd(*incomes, in[size_t(c)]);
         if (expenses) *expenses = rt::MoneyAdd(*expenses, out[size_t(c)]);

@@ -16,12 +16,7 @@ QString MoneyName(const QString& Text) {
 }
 
 bool MoneyNameIs(const QString& Text, QStringView Name) {
-    QStringView name = QStringView(Text).left(10);
-    while (!name.isEmpty() && name.front() == u' ')
-        name = name.sliced(1);
-    while (!name.isEmpty() && name.back() == u' ')
-        name.chop(1);
-    return name == Name;
+    return rt::TrimBlanks(QStringView(Text).left(10)) == Name;
 }
 
 double MoneyAmount(const QString& Text) {

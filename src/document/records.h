@@ -153,11 +153,13 @@ struct EVItem {
 };
 
 // A scan over many day items reads each one's text, whose characters lie apart from the item:
-// in a big year each is a cache miss of its own. The scan asks for the text of the item this
-// many places ahead (PrefetchText), so that it has come by the time it is read.
+// in a big year each is a cache miss of its own. At each item the scan asks for the text of the
+// item this many places ahead, so that it has come by the time it is read.
 constexpr size_t kTextsAhead = 4;
-inline void PrefetchText(const QString& Text) {
-    __builtin_prefetch(Text.constData());
+// Asks for the text of the item kTextsAhead places after Index, among the first Count of Items.
+template <class List> void PrefetchTextAhead(const List& Items, size_t Index, size_t Count) {
+    if (Index + kTextsAhead < Count)
+        __builtin_prefetch(Items[Index + kTextsAhead].Text.constData());
 }
 
 // One auto-event.

@@ -98,25 +98,39 @@ void makeAccessibilityBridgeWithoutABus() {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
+} // namespace
+
+void DrawOnceSettled(QWidget* Window, QObject* QueuedCallsOf) {
+    if (!Window->updatesEnabled()) return;
+    Window->setUpdatesEnabled(false);
+    QMetaObject::invokeMethod(
+        Window,
+        [Window, calls = QPointer<QObject>(QueuedCallsOf)] {
+            if (Window->updatesEnabled()) return;
+            // A layout can move what another then lays out again: a few rounds settle them.
+            for (int round = 0; round < 3; ++round) {
+                if (calls) QCoreApplication::sendPostedEvents(calls, QEvent::MetaCall);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            Window->setUpdatesEnabled(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+            Window->repaint();
+        },
+        Qt::QueuedConnection);
+}
+
+namespace {
+
 // A new window is exposed before the window manager activates it, and the activation follows
 // at once: drawn at its exposure, the window would be drawn a second time for the focus it then
 // gets. Its first frame waits instead until the events that have come in with the exposure are
-// handled, the activation among them, and is then drawn whole, once. A window that is never
-// activated is drawn all the same, a moment later. The layouts asked for and the widgets shown
-// meanwhile (a bar whose buttons were shown) are settled first, so that the frame is drawn with
-// them as they will stand rather than drawn again for them at once.
+// handled, the activation among them, and is then drawn whole, once (DrawOnceSettled): the
+// layouts asked for and the widgets shown meanwhile (a bar whose buttons were shown) are
+// settled first, so that the frame is drawn with them as they will stand rather than drawn
+// again for them at once. A window that is never activated is drawn all the same, a moment
+// later.
 void drawFirstFrameAfterPendingEvents(QWidget* widget) {
-    widget->setUpdatesEnabled(false);
-    QMetaObject::invokeMethod(
-        widget,
-        [widget] {
-            if (widget->updatesEnabled()) return;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            widget->setUpdatesEnabled(true);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
-            widget->repaint();
-        },
-        Qt::QueuedConnection);
+    if (!widget->isActiveWindow()) DrawOnceSettled(widget);
 }
 
 // A window's first paint fills its whole backing store, which on X11 is memory shared with the
@@ -169,12 +183,10 @@ void prepareFirstBackingStore(QObject* receiver) {
     if (!widget) return;
     if (widget->property(kFirstFrameDue).toBool()) {
         widget->setProperty(kFirstFrameDue, QVariant());
-        if (widget->updatesEnabled() && !widget->isActiveWindow())
-            drawFirstFrameAfterPendingEvents(widget);
+        drawFirstFrameAfterPendingEvents(widget);
         return;
     }
-    if (sizeFirstBackingStore(widget) && !widget->isActiveWindow())
-        drawFirstFrameAfterPendingEvents(widget);
+    if (sizeFirstBackingStore(widget)) drawFirstFrameAfterPendingEvents(widget);
 }
 
 // Loads each shared library of a folder, as a plugin is loaded (symbols bound as used, kept to

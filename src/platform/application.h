@@ -64,6 +64,12 @@ private:
 // would then still fork the process to run the missing dbus-launch when asked for the bus.
 bool NoSessionBusCanBeHad(const QProcessEnvironment& Environment);
 
+// Holds back the drawing of Window (a top-level widget) until the events posted so far are
+// handled, the queued calls of QueuedCallsOf among them, and the layouts they ask for settled;
+// the window is then drawn once, whole. Until then it shows what it showed before. Nothing is
+// done for a window whose drawing is held back already.
+void DrawOnceSettled(QWidget* Window, QObject* QueuedCallsOf = nullptr);
+
 // Tells the form of each top-level window that a modal window blocks now that the window
 // system asked to close it; with Window, that window's form only. True when a form was told.
 bool closeAskedOfBlockedWindows(QWidget* Window = nullptr);

@@ -2,45 +2,19 @@
 
 #include "core/numeric.h"
 #include "core/rt_error.h"
+#include "platform/application.h"
 #include "platform/line_chart.h"
 #include "platform/module_loader.h"
 #include "platform/ui_dispatch.h"
 
-#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-// A view shown with a new scene polishes the scene's items and lays them out in events posted
-// to the scene and the items, and the scene has its window drawn after each round of changes:
-// the window would draw the new chart three times over. Its drawing waits instead until those
-// events are handled, as they would be next, and the window is then drawn once, whole. Until
-// then it shows what it showed before.
-void drawOnceSettled(QWidget* view) {
-    QWidget* window = view->window();
-    if (!window->updatesEnabled()) return;
-    window->setUpdatesEnabled(false);
-    QPointer<QWidget> shown(view);
-    QMetaObject::invokeMethod(
-        window,
-        [window, shown] {
-            auto* graphics = qobject_cast<QGraphicsView*>(shown.data());
-            QGraphicsScene* scene = graphics ? graphics->scene() : nullptr;
-            // A layout can move what another then lays out again: a few rounds settle a chart.
-            for (int round = 0; round < 3; ++round) {
-                if (scene) QCoreApplication::sendPostedEvents(scene, QEvent::MetaCall);
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            }
-            window->setUpdatesEnabled(true);
-        },
-        Qt::QueuedConnection);
-}
 
 // The control's own widget, which holds what shows the chart and keeps it at its own size. The
 // chart's view is made when this widget is first shown or the view is asked for: a window that
@@ -109,7 +83,11 @@ void ChartControl::makeDrawing() {
     host->content = view;
     addEventSource(view);
     view->show();
-    drawOnceSettled(view);
+    // A view shown with a new scene polishes the scene's items and lays them out in queued calls
+    // of the scene and events posted to the items, and the scene has the window drawn after
+    // each round of changes: the window would draw the new chart three times over.
+    auto* graphics = qobject_cast<QGraphicsView*>(view);
+    rt::DrawOnceSettled(view->window(), graphics ? graphics->scene() : nullptr);
 }
 
 void ChartControl::setChartType(int type) {
