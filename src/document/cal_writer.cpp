@@ -151,7 +151,7 @@ qsizetype textSizeOf(const CalDocument& Doc) {
 
 } // namespace
 
-QByteArray WriteCalData(const CalDocument& Doc) {
+QByteArray WriteCalData(const CalDocument& Doc, const std::function<void()>& BetweenMonths) {
     CalTextWriter out;
     out.reserve(textSizeOf(Doc));
     out.S(kCalVersion);
@@ -195,6 +195,7 @@ QByteArray WriteCalData(const CalDocument& Doc) {
     }
 
     for (int m = 1; m <= 12; ++m) {
+        if (m > 1 && BetweenMonths) BetweenMonths();
         for (int c = kFirstCell; c <= kLastCell; ++c) {
             const DayCell& cell = Doc.Months(m).Cells(c);
             const int16_t count = StoredCount(cell);
@@ -234,7 +235,9 @@ bool SaveCalFile(const QString& FileName, CalDocument& Doc) {
     QByteArray data;
     QString refusal = tooManyItems(Doc) ? TooManyItemsText() : QString();
     if (refusal.isEmpty()) {
-        data = WriteCalData(Doc);
+        // The window paints and answers between the months of a big year's text, as it does
+        // between the pieces of its compression; the user's input waits for the end.
+        data = WriteCalData(Doc, [] { rt::DoEventsNoInput(); });
         refusal = beyondLimits(Doc, data);
     }
     if (!refusal.isEmpty()) {

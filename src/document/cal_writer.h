@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // Writes Doc as the ".cal" archive FileName: "caldata.cal" (encrypted with Doc.Password when
 // there is one) and, when Doc embeds its pictures, the picture entries. Shows the loading
@@ -14,5 +15,7 @@
 // CurDoc.FileName then become FileName. False after Cancel, with both names unchanged.
 bool SaveCalFile(const QString& FileName, CalDocument& Doc);
 
-// The text of "caldata.cal" for Doc, in the current layout.
-QByteArray WriteCalData(const CalDocument& Doc);
+// The text of "caldata.cal" for Doc, in the current layout. BetweenMonths, when given, is
+// called after each month's items but the last: a save lets the window paint there.
+QByteArray WriteCalData(const CalDocument& Doc,
+                        const std::function<void()>& BetweenMonths = nullptr);

@@ -49,6 +49,10 @@ TEST_F(CalWriter, DefaultDocumentIsWrittenAsTheGoldenFile) {
     CalDocument doc = CurDoc;
     const QByteArray golden = readFile(dataFile("default-2004.txt"));
     EXPECT_EQ(WriteCalData(doc), golden);
+    // Called between the months' items, the text unchanged.
+    int betweenMonths = 0;
+    EXPECT_EQ(WriteCalData(doc, [&] { ++betweenMonths; }), golden);
+    EXPECT_EQ(betweenMonths, 11);
 
     const QString target = dir.filePath(QStringLiteral("défaut.cal"));
     ASSERT_TRUE(SaveCalFile(target, doc));
