@@ -106,12 +106,20 @@ void addCellTotals(const DayCell& cell, int32_t* incomes, int32_t* expenses) {
 // A month with this many items or more has its days' totals taken on two processors.
 constexpr size_t kSharedMonthItems = 4096;
 
+size_t monthItems(int16_t Month) {
+    size_t items = 0;
+    for (int16_t c = kFirstCell; c <= kLastCell; ++c)
+        items += CurDoc.Months(Month).Cells(c).Items.size();
+    return items;
+}
+
 // The month's sums of its day totals, each day rounded and held in range first. A big month's
 // day totals are taken half on a thread of the pool while this thread takes the other half,
 // and added here in the order of the days, as one thread adds them. A day's totals raise
 // nothing (amounts and sums are held in range), and nothing else runs here until the pool's
-// half is done, so the document stays as it is while the pool's thread reads it.
-void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
+// half is done, so the document stays as it is while the pool's thread reads it. With Shared
+// false the month is taken on this thread alone.
+void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses, bool Shared = true) {
     const MonthRec& month = CurDoc.Months(Month);
     std::array<int32_t, kLastCell + 1> in{}, out{};
     const auto days = [&](int16_t from, int16_t to) {
@@ -119,9 +127,7 @@ void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
             addCellTotals(month.Cells(c), incomes ? &in[size_t(c)] : nullptr,
                           expenses ? &out[size_t(c)] : nullptr);
     };
-    size_t items = 0;
-    for (int16_t c = kFirstCell; c <= kLastCell; ++c)
-        items += month.Cells(c).Items.size();
+    const size_t items = Shared ? monthItems(Month) : 0;
     // The first half ends at the day where half the month's items are reached.
     int16_t last = kLastCell;
     if (items >= kSharedMonthItems) {
@@ -152,10 +158,33 @@ int32_t DayTotal(bool Income, int16_t Month, int16_t Cell) {
     return total;
 }
 
-void MonthTotals(int16_t Month, int32_t& Incomes, int32_t& Expenses) {
-    Incomes = 0;
-    Expenses = 0;
-    if (IsMonth(Month)) addMonthTotals(Month, &Incomes, &Expenses);
+void YearMonthTotals(std::array<int32_t, 12>& Incomes, std::array<int32_t, 12>& Expenses) {
+    Incomes.fill(0);
+    Expenses.fill(0);
+    const auto months = [&](int16_t from, int16_t to) {
+        for (int16_t m = from; m <= to; ++m)
+            addMonthTotals(m, &Incomes[size_t(m - 1)], &Expenses[size_t(m - 1)], false);
+    };
+    std::array<size_t, 13> items{};
+    size_t year = 0;
+    for (int16_t m = 1; m <= 12; ++m)
+        year += items[size_t(m)] = monthItems(m);
+    // Whole months on each side: the caller's end at the month where half the year's items
+    // are reached, the pool's thread takes the rest. Each month's days are added in their
+    // order, and nothing else runs until both sides are done.
+    int16_t last = 12;
+    if (year >= 2 * kSharedMonthItems) {
+        size_t first = 0;
+        for (last = 1; last < 12; ++last)
+            if ((first += items[size_t(last)]) * 2 >= year) break;
+    }
+    std::latch otherSide(1);
+    const bool shared = last < 12 && QThreadPool::globalInstance()->tryStart([&, last] {
+        months(int16_t(last + 1), 12);
+        otherSide.count_down();
+    });
+    months(1, shared ? last : 12);
+    if (shared) otherSide.wait();
 }
 
 int32_t SummaryTotal(bool Income, int16_t Range, int16_t Month, int16_t Cell) {

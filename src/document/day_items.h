@@ -2,6 +2,7 @@
 // Day items: the colour they are drawn in, the month windows' one-item clipboard, and the
 // income and expense totals of a day and of a range of days.
 
+#include <array>
 #include <cstdint>
 
 // The colour of item Index of day cell (Month, Cell): its own colour, or with -1 the colour of
@@ -24,6 +25,7 @@ int32_t DayTotal(bool Income, int16_t Month, int16_t Cell);
 // and the 13 following days (ranges stop at 31 December). 0 for any other range, or a month or
 // cell outside the grid (the cell is not needed for the month).
 int32_t SummaryTotal(bool Income, int16_t Range, int16_t Month, int16_t Cell);
-// The month's incomes and expenses at once, each equal to SummaryTotal(..., 1, Month, ...):
-// the items are read once for both (the chart gathers every month of a year).
-void MonthTotals(int16_t Month, int32_t& Incomes, int32_t& Expenses);
+// Every month's incomes and expenses at once (January first), each equal to
+// SummaryTotal(..., 1, Month, ...): the items are read once for both (the chart gathers every
+// month of a year). A big year's months are taken on two processors at once.
+void YearMonthTotals(std::array<int32_t, 12>& Incomes, std::array<int32_t, 12>& Expenses);

@@ -158,8 +158,13 @@ void FrmSUChartForm::TmrGetData_Timer() {
 
 void FrmSUChartForm::GetData() {
     PBarLoad.setValue(0);
+    // The months are gathered together, a big year's on two processors; the bar then counts
+    // them month by month as before.
+    std::array<int32_t, 12> incomes{}, expenses{};
+    YearMonthTotals(incomes, expenses);
     for (int16_t m = 1; m <= 12; ++m) {
-        MonthTotals(m, IncomeTotals(m), ExpenseTotals(m));
+        IncomeTotals(m) = incomes[size_t(m - 1)];
+        ExpenseTotals(m) = expenses[size_t(m - 1)];
         PBarLoad.setValue(m * 100 / 12);
         rt::DoEvents();
     }

@@ -166,20 +166,18 @@ TEST_F(DayItems, DayTotalsRoundAfterEachItem) {
     ListAppend(CurDoc.Months(6).Cells(21),
                item(MakeMoneyText("Gros", "2000000000"), ItemKind::Income));
     EXPECT_EQ(SummaryTotal(true, 1, 6, 0), INT32_MAX);
-    int32_t incomes = 0, expenses = 0;
-    MonthTotals(6, incomes, expenses);
-    EXPECT_EQ(incomes, INT32_MAX);
-    EXPECT_EQ(expenses, 4);
+    std::array<int32_t, 12> incomes{}, expenses{};
+    YearMonthTotals(incomes, expenses);
+    EXPECT_EQ(incomes[5], INT32_MAX);
+    EXPECT_EQ(expenses[5], 4);
     ListAppend(CurDoc.Months(6).Cells(22),
                item(MakeMoneyText("Loyer", "-2000000000.5"), ItemKind::Expense));
     ListAppend(CurDoc.Months(6).Cells(23),
                item(MakeMoneyText("Loyer", "-2000000000"), ItemKind::Expense));
-    MonthTotals(6, incomes, expenses);
-    EXPECT_EQ(expenses, SummaryTotal(false, 1, 6, 0));
-    EXPECT_EQ(expenses, INT32_MIN);
-    MonthTotals(13, incomes, expenses);
-    EXPECT_EQ(incomes, 0);
-    EXPECT_EQ(expenses, 0);
+    YearMonthTotals(incomes, expenses);
+    EXPECT_EQ(expenses[5], SummaryTotal(false, 1, 6, 0));
+    EXPECT_EQ(expenses[5], INT32_MIN);
+    EXPECT_EQ(incomes[6], 0);
 }
 
 // A big month's days are totalled in two halves at once; the days are still added in their
@@ -193,12 +191,20 @@ TEST_F(DayItems, ABigMonthAddsItsDaysInTheirOrder) {
     for (int i = 0; i < 6000; ++i)
         ListAppend(CurDoc.Months(6).Cells(i % 2 ? 20 : 30),
                    item(MakeMoneyText("Pain", "1"), i % 3 ? ItemKind::Expense : ItemKind::Income));
-    int32_t incomes = 0, expenses = 0;
-    MonthTotals(6, incomes, expenses);
-    EXPECT_EQ(incomes, INT32_MAX - 2000000000 - 2000000000);
-    EXPECT_EQ(expenses, 4000);
-    EXPECT_EQ(SummaryTotal(true, 1, 6, 0), incomes);
-    EXPECT_EQ(SummaryTotal(false, 1, 6, 0), expenses);
+    // A big November as well: the year is shared out by whole months, June on the caller's
+    // side and November on the pool's.
+    for (int i = 0; i < 5000; ++i)
+        ListAppend(CurDoc.Months(11).Cells(20),
+                   item(MakeMoneyText("Lait", "2"), ItemKind::Expense));
+    std::array<int32_t, 12> incomes{}, expenses{};
+    YearMonthTotals(incomes, expenses);
+    EXPECT_EQ(incomes[5], INT32_MAX - 2000000000 - 2000000000);
+    EXPECT_EQ(expenses[5], 4000);
+    EXPECT_EQ(expenses[10], 10000);
+    for (int16_t m = 1; m <= 12; ++m) {
+        EXPECT_EQ(SummaryTotal(true, 1, m, 0), incomes[size_t(m - 1)]) << m;
+        EXPECT_EQ(SummaryTotal(false, 1, m, 0), expenses[size_t(m - 1)]) << m;
+    }
 }
 
 TEST_F(DayItems, TotalsLeaveTheDayItemsSharedWithTheSavedCopy) {
@@ -252,13 +258,13 @@ TEST_F(DayItems, SummaryRanges) {
     // Both of a month at once, the same.
     ListAppend(CurDoc.Months(2).Cells(20), item(MakeMoneyText("Pain", "2.5"), ItemKind::Expense));
     ListAppend(CurDoc.Months(2).Cells(21), item(MakeMoneyText("Pain", "0.5"), ItemKind::Expense));
+    std::array<int32_t, 12> incomes{}, expenses{};
+    incomes.fill(-1);
+    expenses.fill(-1);
+    YearMonthTotals(incomes, expenses);
     for (int16_t m = 1; m <= 12; ++m) {
-        int32_t incomes = -1, expenses = -1;
-        MonthTotals(m, incomes, expenses);
-        EXPECT_EQ(incomes, SummaryTotal(true, 1, m, 0)) << m;
-        EXPECT_EQ(expenses, SummaryTotal(false, 1, m, 0)) << m;
+        EXPECT_EQ(incomes[size_t(m - 1)], SummaryTotal(true, 1, m, 0)) << m;
+        EXPECT_EQ(expenses[size_t(m - 1)], SummaryTotal(false, 1, m, 0)) << m;
     }
-    int32_t incomes = -1, expenses = -1;
-    MonthTotals(2, incomes, expenses);
-    EXPECT_EQ(expenses, 2); // 2.5 -> 2, 0.5 -> 0
+    EXPECT_EQ(expenses[1], 2); // 2.5 -> 2, 0.5 -> 0
 }
