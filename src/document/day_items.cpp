@@ -11,7 +11,6 @@
 
 #include <QThreadPool>
 #include <array>
-#include <cstdint>
 #include <latch>
 
 namespace {
@@ -104,60 +103,19 @@ void addCellTotals(const DayCell& cell, int32_t* incomes, int32_t* expenses) {
     }
 }
 
-// A month with this many items or more has its days' totals taken on two processors.
-constexpr size_t kSharedMonthItems = 4096;
-
-size_t monthItems(int16_t Month) {
-    size_t items = 0;
-    for (int16_t c = kFirstCell; c <= kLastCell; ++c)
-        items += CurDoc.Months(Month).Cells(c).Items.size();
-    return items;
-}
-
-// Runs Take over the parts From to To, of ItemsOf(part) items each, in two runs at once when
-// they hold Enough items or more: the parts up to the one where half the items are reached on
-// this thread, the others on a thread of the pool (here as well when the pool has none free).
-// Returns once both runs are done: nothing else runs meanwhile, so the document stays as it
-// is while the pool's thread reads it.
-template <class ItemsOf, class Take>
-void takeInTwo(int16_t From, int16_t To, size_t Enough, ItemsOf itemsOf, Take take) {
-    size_t all = 0;
-    for (int16_t i = From; i <= To; ++i)
-        all += itemsOf(i);
-    int16_t last = To;
-    if (all >= Enough) {
-        size_t first = 0;
-        for (last = From; last < To; ++last)
-            if ((first += itemsOf(last)) * 2 >= all) break;
-    }
-    std::latch otherRun(1);
-    const bool shared = last < To && QThreadPool::globalInstance()->tryStart([&, last] {
-        take(int16_t(last + 1), To);
-        otherRun.count_down();
-    });
-    take(From, shared ? last : To);
-    if (shared) otherRun.wait();
-}
-
-// The month's sums of its day totals, each day rounded and held in range first, and added
-// here in the order of the days. A big month's days are taken in two runs at once (Shared);
-// a day's totals raise nothing, since amounts and sums are held in range.
-void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses, bool Shared = true) {
+// The month's sums of its day totals, each day rounded and held in range first.
+void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
     const MonthRec& month = CurDoc.Months(Month);
-    std::array<int32_t, kLastCell + 1> in{}, out{};
-    takeInTwo(
-        kFirstCell, kLastCell, Shared ? kSharedMonthItems : SIZE_MAX,
-        [&](int16_t c) { return month.Cells(c).Items.size(); },
-        [&](int16_t from, int16_t to) {
-            for (int16_t c = from; c <= to; ++c)
-                addCellTotals(month.Cells(c), incomes ? &in[size_t(c)] : nullptr,
-                              expenses ? &out[size_t(c)] : nullptr);
-        });
     for (int16_t c = kFirstCell; c <= kLastCell; ++c) {
-        if (incomes) *incomes = rt::MoneyAdd(*incomes, in[size_t(c)]);
-        if (expenses) *expenses = rt::MoneyAdd(*expenses, out[size_t(c)]);
+        int32_t in = 0, out = 0;
+        addCellTotals(month.Cells(c), incomes ? &in : nullptr, expenses ? &out : nullptr);
+        if (incomes) *incomes = rt::MoneyAdd(*incomes, in);
+        if (expenses) *expenses = rt::MoneyAdd(*expenses, out);
     }
 }
+
+// A year with this many day items or more has its months' totals taken on two processors.
+constexpr size_t kSharedYearItems = 8192;
 
 } // namespace
 
@@ -172,11 +130,34 @@ int32_t DayTotal(bool Income, int16_t Month, int16_t Cell) {
 void YearMonthTotals(std::array<int32_t, 12>& Incomes, std::array<int32_t, 12>& Expenses) {
     Incomes.fill(0);
     Expenses.fill(0);
-    // Whole months in each run, each month's days added in their order.
-    takeInTwo(1, 12, 2 * kSharedMonthItems, monthItems, [&](int16_t from, int16_t to) {
+    const auto months = [&](int16_t from, int16_t to) {
         for (int16_t m = from; m <= to; ++m)
-            addMonthTotals(m, &Incomes[size_t(m - 1)], &Expenses[size_t(m - 1)], false);
+            addMonthTotals(m, &Incomes[size_t(m - 1)], &Expenses[size_t(m - 1)]);
+    };
+    std::array<size_t, 13> items{};
+    size_t year = 0;
+    for (int16_t m = 1; m <= 12; ++m) {
+        for (int16_t c = kFirstCell; c <= kLastCell; ++c)
+            items[size_t(m)] += CurDoc.Months(m).Cells(c).Items.size();
+        year += items[size_t(m)];
+    }
+    // Whole months on each side: this thread's end at the month where half the year's items
+    // are reached, a thread of the pool takes the others (this one too when the pool has none
+    // free). A day's totals raise nothing, and nothing else runs until both sides are done, so
+    // the document stays as it is while the pool's thread reads it.
+    int16_t last = 12;
+    if (year >= kSharedYearItems) {
+        size_t first = 0;
+        for (last = 1; last < 12; ++last)
+            if ((first += items[size_t(last)]) * 2 >= year) break;
+    }
+    std::latch otherSide(1);
+    const bool shared = last < 12 && QThreadPool::globalInstance()->tryStart([&, last] {
+        months(int16_t(last + 1), 12);
+        otherSide.count_down();
     });
+    months(1, shared ? last : 12);
+    if (shared) otherSide.wait();
 }
 
 int32_t SummaryTotal(bool Income, int16_t Range, int16_t Month, int16_t Cell) {

@@ -180,9 +180,10 @@ TEST_F(DayItems, DayTotalsRoundAfterEachItem) {
     EXPECT_EQ(incomes[6], 0);
 }
 
-// A big month's days are totalled in two halves at once; the days are still added in their
-// order, which shows where the sums reach the 32-bit limits: 2e9 + 2e9 is held at the limit
-// before the first -2e9 comes, and the two halves added each by itself would end at -1.
+// A big year's months are totalled in two parts at once, by whole months; a month's days are
+// still added in their order, which shows where the sums reach the 32-bit limits: 2e9 + 2e9 is
+// held at the limit before the first -2e9 comes, and the days' halves added each by itself
+// would end at -1.
 TEST_F(DayItems, ABigMonthAddsItsDaysInTheirOrder) {
     for (const int16_t c : {int16_t(8), int16_t(9), int16_t(40), int16_t(41)})
         ListAppend(
