@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QWidget>
 #include <charconv>
 #include <iterator>
@@ -136,22 +135,59 @@ QString AbsoluteNumberText(const QString& Text) {
     return s;
 }
 
-QString AmountFilterText(const QString& Text) {
-    return AbsoluteNumberText(QString(Text).replace(u',', u'.'));
+namespace {
+
+// The blanks French writing puts between groups of digits: the space, the no-break space and
+// the narrow no-break space.
+bool isAmountBlank(QChar c) {
+    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-QString AmountTypingText(const QString& Text) {
+} // namespace
+
+QString AmountFilterText(const QString& Text) {
+    QString text = Text;
+    text.remove(QChar(0x00A0)).remove(QChar(0x202F)).replace(u',', u'.');
+    return AbsoluteNumberText(text);
+}
+
+double AmountValue(const QString& Text) {
+    return rt::Val(AmountFilterText(Text));
+}
+
+bool IsAmountBeginning(QStringView Text) {
+    bool separator = false;
+    for (const QChar c : Text) {
+        if ((c >= u'0' && c <= u'9') || isAmountBlank(c)) continue;
+        if ((c == u',' || c == u'.') && !separator) {
+            separator = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+QString AmountTypingText(const QString& Text, int& Caret) {
+    if (IsAmountBeginning(Text)) return Text;
+    if (Caret > 0 && Caret <= Text.size()) {
+        const QString refused = QString(Text).remove(Caret - 1, 1);
+        if (IsAmountBeginning(refused)) {
+            --Caret;
+            return refused;
+        }
+    }
     const QString amount = AmountFilterText(Text);
-    // Whole digits (blanks and a sign aside) and one separator at the end.
-    static const QRegularExpression wholeThenPoint(
-        QStringLiteral(R"(^[ \t\r\n]*[-+]?[0-9 \t\r\n]*[.,]$)"));
-    if (wholeThenPoint.match(Text).hasMatch() && !amount.contains(u'E')) return amount + u'.';
+    Caret = int(amount.size());
     return amount;
 }
 
 void ApplyAmountFilter(rt::TextBox& Box) {
-    const QString filtered = AmountTypingText(Box.Text());
-    if (filtered != Box.Text()) Box.setText(filtered);
+    int caret = Box.SelStart();
+    const QString kept = AmountTypingText(Box.Text(), caret);
+    if (kept == Box.Text()) return;
+    Box.setText(kept);
+    Box.setSelStart(caret);
 }
 
 void EndAmountEntry(rt::TextBox& Box) {

@@ -79,17 +79,27 @@ private:
 // or below 1E-04). A text without a number, and one whose number is beyond the range of a
 // double ("1e400"), give "0".
 QString AbsoluteNumberText(const QString& Text);
-// The amount an amount box stores for its text: AbsoluteNumberText, with a comma (the French
-// decimal separator) read as the decimal point.
+// The amount an amount box stores for its text, read as French writing: AbsoluteNumberText of
+// the text with its blanks (also the no-break ones) taken as thousands separators and a comma,
+// as well as a point, as the decimal separator.
 QString AmountFilterText(const QString& Text);
-// The amount filter while the user types: AmountFilterText, except that one decimal separator
-// typed after whole digits stays (as a point), so that the decimals can follow it.
-QString AmountTypingText(const QString& Text);
+// The value of that amount.
+double AmountValue(const QString& Text);
+// True for a text a user may be in the middle of typing an amount in: digits and blanks with at
+// most one decimal separator (a comma or a point) among or after them ("12,", "12,0",
+// "2 150,0", "0,", and the empty text).
+bool IsAmountBeginning(QStringView Text);
+// What an amount box holds once a key, a paste or code made its text Text with the caret at
+// Caret (moved along): Text itself while it begins an amount, so that no key typed is lost;
+// Text without the character before the caret when that character alone spoils it (a letter, a
+// second separator, a sign: the key is refused); otherwise, for a text pasted or filled in, the
+// amount it means (AmountFilterText).
+QString AmountTypingText(const QString& Text, int& Caret);
 // Rewrites an amount box to its AmountTypingText when that differs (which raises its Change
-// once more, and then settles).
+// once more, and then settles). The normal form comes when the entry ends (EndAmountEntry).
 void ApplyAmountFilter(rt::TextBox& Box);
-// Rewrites an amount box to the amount it stores (a separator left at the end goes); the
-// editors do it when the box loses the focus and after filling it.
+// Rewrites an amount box to the amount it stores; the editors do it when the box loses the
+// focus and after filling it.
 void EndAmountEntry(rt::TextBox& Box);
 // Makes Box end its amount entry when it loses the focus.
 void BindAmountBox(rt::TextBox& Box);

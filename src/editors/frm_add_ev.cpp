@@ -484,7 +484,7 @@ void FrmAddEVForm::ShowLinkedBalance(bool Recalc) {
     const DayCell* cell = dayCell();
     // The item being edited is left out: its new amount takes its place.
     const double others = cell ? DEMovementsOfDay(index, *cell, IsEdit() ? OpenIndex() : -1) : 0;
-    const double amount = std::fabs(rt::Val(TxtDE(0).Text()));
+    const double amount = AmountValue(TxtDE(0).Text());
     const double before = rt::Val(TxtDE(1).Text());
     const double sum =
         ticked(ChkDE(0)) ? before + others + opening + amount : before + others + opening - amount;

@@ -312,7 +312,9 @@ void TextBox::build() {
         // reader or a dictation tool) is the user's too, under the rule of what is typed or
         // pasted: what the code page lacks is left out, a text beyond the limit refused.
         QObject::connect(line_, &QLineEdit::textChanged, this, [this](const QString& put) {
-            if (pushing_ || put == text_) return;
+            // A key's change comes here after textEdited, with the text of the key: when the
+            // handlers rewrote that text meanwhile, the change is past and must not come back.
+            if (pushing_ || put == text_ || put != line_->text()) return;
             QString t = put;
             int at = 0;
             if (line_->validator()->validate(t, at) == QValidator::Invalid) return pushText();
@@ -349,6 +351,8 @@ void TextBox::setText(const QString& text) {
 void TextBox::userEdited(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    // The handlers see the line as the user left it, with the caret after what came in.
+    if (line_ && line_->text() != text_) pushText();
     changed(Property::Text);
 }
 

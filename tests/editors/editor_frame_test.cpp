@@ -17,6 +17,8 @@ TEST(AmountFilter, KeepsTheAbsoluteValueOfTheLeadingNumberInGeneralForm) {
         {"abc", "0"},
         {"", "0"},
         {"-12,5", "12.5"},
+        {"2\u00A0150,5", "2150.5"}, // French thousands blanks, also the no-break ones
+        {"3\u202F005", "3005"},
         {"12.", "12"},
         {"0.25", ".25"},
         {"007", "7"},
@@ -36,17 +38,29 @@ TEST(AmountFilter, KeepsTheAbsoluteValueOfTheLeadingNumberInGeneralForm) {
             << c.typed;
 }
 
-TEST(AmountFilter, WhileTypingOneSeparatorAfterWholeDigitsStaysAsAPoint) {
+// Text and caret as a key or a paste left them (-1: the caret at the end), and what the box then
+// holds; the keys typed at the end of the text are in the table of typed amounts.
+TEST(AmountFilter, WhileTypingABeginningOfAnAmountStaysAndAKeyThatSpoilsItIsRefused) {
     const struct {
         const char* typed;
-        const char* shown;
+        int caret;
+        const char* held;
+        int heldCaret;
     } cases[] = {
-        {"12.", "12."}, {"12,", "12."},  {"-12,", "12."},    {" 0,", "0."}, {".", "0."},
-        {"12..", "12"}, {"1.5.", "1.5"}, {"1e5.", "100000"}, {"abc.", "0"}, {"12,50", "12.5"},
+        {"", 0, "", 0},
+        {"1a2,5", 2, "12,5", 1},
+        {"1,.05", 3, "1,05", 2},
+        {"12,5 \u20AC", -1, "12,5 ", 5}, // a pasted text spoilt at its end
+        {"-12,5", -1, "12.5", 4},        // other pasted texts: the amount they mean
+        {"1e20", -1, "1E+20", 5},
+        {"1E+20", -1, "1E+20", 5},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AmountTypingText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown))
-            << c.typed;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        int caret = c.caret < 0 ? int(typed.size()) : c.caret;
+        EXPECT_EQ(AmountTypingText(typed, caret), QString::fromUtf8(c.held)) << c.typed;
+        EXPECT_EQ(caret, c.heldCaret) << c.typed;
+    }
 }
 
 // The program runs under the user's locale, whose decimal separator is a comma in French: the
@@ -59,7 +73,7 @@ TEST(AmountFilter, TheProcessLocaleChangesNothing) {
         const char* shown;
     } cases[] = {{"187.4", "187.4"}, {"187,45", "187.45"}, {"0.5", ".5"}, {"1.5e20", "1.5E+20"}};
     for (const auto& c : cases)
-        EXPECT_EQ(AmountTypingText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(AmountFilterText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown))
             << c.typed;
     std::setlocale(LC_NUMERIC, previous.c_str());
 }

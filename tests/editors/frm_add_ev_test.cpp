@@ -220,8 +220,9 @@ TEST_F(FrmAddEVTest, TheBalancesAreTheDayBeforeAndTheDayAfterThisMovement) {
         const char* before;
         const char* after;
     } cases[] = {
-        {0, "30", false, "0", "130"},   {0, "30", true, "0", "70"},     {1, "30", false, "0", "0"},
-        {2, "12.5", false, "10", "22"}, {2, "13.5", false, "10", "24"},
+        {0, "30", false, "0", "130"},   {0, "30", true, "0", "70"},
+        {1, "30", false, "0", "0"},     {2, "12.5", false, "10", "22"},
+        {2, "13.5", false, "10", "24"}, {2, "13,5", false, "10", "24"},
     };
     for (const auto& c : cases) {
         add([&](FrmAddEVForm& f) {
@@ -549,7 +550,7 @@ TEST_F(FrmAddEVTest, TheEventsPageSelectsTheNewOrEditedRowAndRedrawsTheCellOnlyA
 }
 
 // An expense typed at the keyboard (its box ticked with the space bar, then a description and
-// an amount): the amount box shows while typing what will be stored, whatever the separator.
+// an amount): the amount box keeps what is typed, and shows the amount once it is left.
 TEST_F(FrmAddEVTest, TypedAndPastedAmountsAreStoredAsShown) {
     using testing_support::KeyStep;
     const struct {
@@ -559,8 +560,8 @@ TEST_F(FrmAddEVTest, TypedAndPastedAmountsAreStoredAsShown) {
         const char* stored;
     } cases[] = {
         {"a point", {"187.45"}, "187.45", "Courses    187.45"},
-        {"a comma", {"187,45"}, "187.45", "Courses    187.45"},
-        {"a separator at the end", {"12,"}, "12.", "Courses    12"},
+        {"a comma", {"187,45"}, "187,45", "Courses    187.45"},
+        {"a separator at the end", {"12,"}, "12,", "Courses    12"},
         // Tab leaves the box for the Help button, Shift+Tab comes back for Enter to confirm.
         {"a separator left behind",
          {"12,", Qt::Key_Tab, Qt::SHIFT | Qt::Key_Tab},

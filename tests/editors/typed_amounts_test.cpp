@@ -1,6 +1,7 @@
-// Amounts typed with a decimal point, kept as the amount box writes them back, give the same
-// totals, balances and saved bytes whatever the process locale: the test programs run under a
-// neutral and under a French locale, and both runs must reach these fixed values.
+// Amounts typed key by key into the editors' amount boxes are stored as the amount the keys
+// write in French; amounts kept as the amount box writes them back give the same totals,
+// balances and saved bytes whatever the process locale: the test programs run under a neutral
+// and under a French locale, and both runs must reach these fixed values.
 
 #include "common/test_support.h"
 #include "core/zip_archive.h"
@@ -12,6 +13,10 @@
 #include "document/money_text.h"
 #include "document/month_grid.h"
 #include "editors/editor_frame.h"
+#include "editors/frm_add_ae.h"
+#include "editors/frm_add_de.h"
+#include "editors/frm_add_ev.h"
+#include "editors_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -79,4 +84,78 @@ TEST_F(TypedAmounts, TotalsAndSavedBytesDoNotFollowTheProcessLocale) {
     ASSERT_TRUE(LoadCalFile(file, reread));
     CurDoc = reread;
     EXPECT_EQ(totalsOfMarch(), expected);
+}
+
+using TypedAmountsInEditors = EditorTest;
+
+// Keys typed one by one into an amount box of a shown editor, as a French user types them, then
+// Enter: the box holds what was typed (less the keys it refuses) and the document the amount.
+TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
+    using testing_support::KeyStep;
+    enum Box { EvAmount, EvLinked, AeAmount, AeLinked, DeOpening };
+    CurMonth = 3;
+    CurCell = CellOfDay(2004, 3, 15);
+    CurDate = MakeDate(15, 3, 2004);
+    const QString nbsp(QChar(0x00A0)), narrow(QChar(0x202F));
+    const struct {
+        Box box;
+        std::vector<KeyStep> keys;
+        QString shown, stored;
+    } rows[] = {
+        {EvAmount, {"45,80"}, "45,80", "45.8"},
+        {EvAmount, {"12,05"}, "12,05", "12.05"},
+        {EvAmount, {"100,00"}, "100,00", "100"},
+        {EvAmount, {"2 150,00"}, "2 150,", "2150"}, // six characters, blanks included
+        {EvAmount, {"2150.00"}, "2150.0", "2150"},
+        {EvAmount, {"1" + nbsp + "500"}, "1" + nbsp + "500", "1500"},
+        {EvAmount, {"12,0a5"}, "12,05", "12.05"}, // a letter is refused
+        {EvAmount, {"1,0,5"}, "1,05", "1.05"},    // so are a second separator
+        {EvAmount, {"-7.,5"}, "7.5", "7.5"},      // and a sign
+        {EvLinked, {"12,05"}, "12,05", "12.05"},
+        {AeAmount, {"100,00"}, "100,00", "100"},
+        {AeLinked, {"3" + narrow + "005"}, "3" + narrow + "005", "3005"},
+        {DeOpening, {"0,05"}, "0,05", ".05"},
+        {DeOpening, {"2 150,00"}, "2 150,", "2150"},
+    };
+    for (const auto& r : rows) {
+        const std::string row = std::to_string(&r - rows);
+        QString shown;
+        // Tab into the box (which selects its text), type, look, press Enter.
+        const auto type = [&](rt::TextBox& box) {
+            testing_support::tabInto(box.widget());
+            EXPECT_TRUE(testing_support::userTypes(r.keys)) << row;
+            shown = box.Text();
+            testing_support::userTypes({Qt::Key_Return});
+        };
+        ListClear(CurDoc.DebtsSavings);
+        if (r.box == EvLinked || r.box == AeLinked)
+            ListAppend(CurDoc.DebtsSavings, debt(QStringLiteral("Prêt       0")));
+        QString stored;
+        if (r.box == EvAmount || r.box == EvLinked) {
+            DayCell& cell = CurDoc.Months(3).Cells(CurCell);
+            ListClear(cell);
+            open<FrmAddEVForm>(&ShowEVEditor, 0, 0, [&](FrmAddEVForm& f) {
+                f.ChkEV(0).userClicked();
+                if (r.box == EvLinked) f.TxtEV(0).userEdited(QStringLiteral("Prêt"));
+                type(r.box == EvLinked ? f.TxtDE(0) : f.TxtEV(1));
+            });
+            ASSERT_EQ(cell.Count, 1) << row;
+            stored = cell.Items[0].Text.mid(11);
+        } else if (r.box == AeAmount || r.box == AeLinked) {
+            ListClear(CurDoc.AutoEvents);
+            open<FrmAddAEForm>(&ShowAEEditor, 0, 0, [&](FrmAddAEForm& f) {
+                f.ChkEV(1).userClicked();
+                if (r.box == AeLinked) f.TxtEV(0).userEdited(QStringLiteral("Prêt"));
+                type(r.box == AeLinked ? f.TxtDE(0) : f.TxtEV(1));
+            });
+            ASSERT_EQ(CurDoc.AutoEvents.Count, 1) << row;
+            stored = CurDoc.AutoEvents.Items[0].Text.mid(11);
+        } else {
+            open<FrmAddDEForm>(&ShowDEEditor, 0, 0, [&](FrmAddDEForm& f) { type(f.TxtGen(1)); });
+            ASSERT_EQ(CurDoc.DebtsSavings.Count, 1) << row;
+            stored = CurDoc.DebtsSavings.Items[0].Text.mid(11);
+        }
+        EXPECT_EQ(shown, r.shown) << row;
+        EXPECT_EQ(stored, r.stored) << row;
+    }
 }

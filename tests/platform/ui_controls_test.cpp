@@ -394,6 +394,21 @@ TEST(UiControls, MaxLengthLimitsTypingButNotTextSetByCode) {
     EXPECT_EQ(txt.Text(), QStringLiteral("0123456789"));
 }
 
+// A Change handler that refuses a key by writing the text back gets that key no second time.
+TEST(UiControls, AKeyRefusedByTheChangeHandlerStaysRefused) {
+    ui_test::CountingForm form;
+    TextBox txt(form);
+    int changes = 0;
+    txt.onChange = [&] {
+        ++changes;
+        txt.setText(QString(txt.Text()).remove(u'a'));
+    };
+    typeInto(txt.widget(), QStringLiteral("1a2"));
+    EXPECT_EQ(txt.Text(), QStringLiteral("12"));
+    EXPECT_EQ(static_cast<QLineEdit*>(txt.widget())->text(), QStringLiteral("12"));
+    EXPECT_EQ(changes, 4); // "1", "1a" and its refusal, "12"
+}
+
 TEST(UiControls, MultiLineTextKeepsCarriageReturnLineFeed) {
     ui_test::CountingForm form;
     TextBox txt(form);
