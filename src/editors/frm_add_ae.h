@@ -102,7 +102,7 @@ public:
     void ChkAE_Click(int Index);
     void CmbAE_Click(int Index);
     // Moves range date Index (0 start, 1 end) onto a day the chosen recurrence selects,
-    // reckoned from the date last picked in that picker (or filled in before any pick).
+    // reckoned from the date the dialog filled in until the user picks one in that picker.
     void DtRG_Change(int Index);
 
 protected:
@@ -119,9 +119,9 @@ private:
     void layoutRangePage();
     bool ticked(rt::CheckBox& Box) const { return Box.Value() == rt::vbChecked; }
 
-    // Per range picker: the date picked or filled in, which every snapping starts from, and the
+    // Per range picker: the date the dialog filled in, while the user has picked none, and the
     // date the last snapping wrote.
-    QDate rangePicked_[2];
+    QDate rangeFilled_[2];
     QDate rangeShown_[2];
 };
 

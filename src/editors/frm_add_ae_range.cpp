@@ -1,6 +1,6 @@
 // The auto-event editor's captions, its recurrence page and its range page: the recurrence boxes
 // act as one group of option buttons, and the two range dates snap onto days the chosen
-// recurrence selects, each from the date last picked or filled in.
+// recurrence selects.
 
 #include "core/numeric.h"
 #include "core/resources.h"
@@ -120,16 +120,19 @@ void FrmAddAEForm::CmbAE_Click(int) {
 void FrmAddAEForm::DtRG_Change(int Index) {
     if (IsBusy) return;
     rt::DTPicker& picker = DtRG(Index);
-    // A date that no snapping wrote was picked by the user or filled in: the snapping starts
-    // from it at every change of rule, so that switching rules never moves the range inward.
+    // The date the dialog filled in (the proposed year, or the stored range) stays what every
+    // change of rule snaps from, so that the proposed range keeps December; once the user picks
+    // or types a date (one no snapping wrote), the snapping starts from what the picker shows.
     const QDate shown = picker.Value();
-    if (shown != rangeShown_[Index]) rangePicked_[Index] = shown;
+    if (!rangeShown_[Index].isValid())
+        rangeFilled_[Index] = shown;
+    else if (shown != rangeShown_[Index])
+        rangeFilled_[Index] = QDate();
     for (int i : {0, 1, 2, 4, 5})
         if (CmbAE(i).ListIndex() == -1) return;
 
-    const QDate& picked = rangePicked_[Index];
-    const DateRec P =
-        MakeDate(int16_t(picked.day()), int16_t(picked.month()), int16_t(picked.year()));
+    const QDate from = rangeFilled_[Index].isValid() ? rangeFilled_[Index] : shown;
+    const DateRec P = MakeDate(int16_t(from.day()), int16_t(from.month()), int16_t(from.year()));
     DateRec D;
     if (ticked(ChkAE(3))) {
         D = MakeDate(P.Day, P.Month, P.Year);

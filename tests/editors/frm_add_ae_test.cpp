@@ -117,7 +117,7 @@ TEST_F(FrmAddAETest, RangeDatesSnapOntoTheChosenRecurrence) {
     }
 }
 
-TEST_F(FrmAddAETest, TheBoxesActAsOptionButtonsAndEachSnappingStartsFromThePickedDate) {
+TEST_F(FrmAddAETest, TheBoxesActAsOptionButtonsAndAPickedDateSnapsFromWhatThePickerShows) {
     EXPECT_TRUE(open<FrmAddAEForm>(&ShowAEEditor, 0, 0, [](FrmAddAEForm& f) {
         f.ChkAE(kMonthly).userClicked(); // the ticked box stays ticked, the dates stay
         EXPECT_EQ(f.ChkAE(kMonthly).Value(), 1);
@@ -130,15 +130,19 @@ TEST_F(FrmAddAETest, TheBoxesActAsOptionButtonsAndEachSnappingStartsFromThePicke
 
         f.ChkAE(kWeekly).userClicked();
         f.CmbAE(1).userSelect(1); // Monday
-        f.DtRG(0).userChanged(QDate(2024, 1, 1));
+        f.DtRG(0).userChanged(QDate(2023, 12, 30));
+        EXPECT_EQ(f.DtRG(0).Value(), QDate(2024, 1, 1));
+        f.ChkAE(kYearly).userClicked(); // 1 January of the year shown
+        EXPECT_EQ(f.DtRG(0).Value(), QDate(2024, 1, 1));
+        f.ChkAE(kWeekly).userClicked();
         f.CmbAE(1).userSelect(2); // Tuesday
         EXPECT_EQ(f.DtRG(0).Value(), QDate(2024, 1, 2));
-        f.CmbAE(1).userSelect(1); // Monday again: the picked one
-        EXPECT_EQ(f.DtRG(0).Value(), QDate(2024, 1, 1));
+        f.CmbAE(1).userSelect(1); // Monday again: the next one
+        EXPECT_EQ(f.DtRG(0).Value(), QDate(2024, 1, 8));
         click(f.CmdOk);
     }));
-    // The end is still reckoned from 31 December 2004, as filled in: its last Monday.
-    EXPECT_EQ(range(CurDoc.AutoEvents.Items[0]), QStringLiteral("2024-01-01 2004-12-27"));
+    // The end, never picked, is still reckoned from 31 December 2004 as filled in.
+    EXPECT_EQ(range(CurDoc.AutoEvents.Items[0]), QStringLiteral("2024-01-08 2004-12-27"));
 }
 
 // A new auto-event over the proposed range, the whole of 2004, whatever rules were ticked on the
