@@ -15,7 +15,7 @@ class PlainUiServices : public UiServices {
 public:
     int msgBox(const QString& prompt, int style, const QString& title) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title.isEmpty() ? applicationTitle() : title),
-                     qPrintable(QString(prompt).replace(u'\r', u'\n')));
+                     qPrintable(promptLines(prompt)));
         return defaultButtonOf(style);
     }
     QString inputBox(const QString&, const QString&, const QString&) override { return QString(); }
@@ -73,6 +73,12 @@ void setDefaultUiServices(std::shared_ptr<UiServices> services) {
 QString applicationTitle() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("Mirovanta") : name;
+}
+
+QString promptLines(const QString& prompt) {
+    return QString(prompt)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n');
 }
 
 } // namespace rt

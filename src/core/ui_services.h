@@ -43,7 +43,7 @@ public:
     // Shows a message box and returns the button chosen. Lines of the prompt may be separated
     // by a carriage return alone. An empty title shows the application's title.
     virtual int msgBox(const QString& prompt, int style, const QString& title) = 0;
-    // Asks for a text; returns "" when cancelled.
+    // Asks for a text; returns "" when cancelled. Its prompt's lines are as a message box's.
     virtual QString inputBox(const QString& prompt, const QString& title,
                              const QString& defaultText) = 0;
     // Lets pending window events run. With excludeUserInput, only painting and timers run.
@@ -86,5 +86,9 @@ int defaultButtonOf(int style);
 
 // The application title shown by message boxes without a title of their own.
 QString applicationTitle();
+
+// A prompt as the message box and the input box show it: a carriage return, alone or before a
+// line feed, ends a line, as in the original's texts.
+QString promptLines(const QString& prompt);
 
 } // namespace rt

@@ -11,10 +11,7 @@ namespace rt {
 int QtUiServices::msgBox(const QString& prompt, int style, const QString& title) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title.isEmpty() ? applicationTitle() : title);
-    // A carriage return alone separates lines in the original's texts.
-    QString text = prompt;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    box.setText(text);
+    box.setText(promptLines(prompt));
     switch (style & 0xF0) {
     case vbCritical:
         box.setIcon(QMessageBox::Critical);
@@ -84,8 +81,8 @@ QString QtUiServices::inputBox(const QString& prompt, const QString& title,
                                const QString& defaultText) {
     bool ok = false;
     QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                         title.isEmpty() ? applicationTitle() : title, prompt,
-                                         QLineEdit::Normal, defaultText, &ok);
+                                         title.isEmpty() ? applicationTitle() : title,
+                                         promptLines(prompt), QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 

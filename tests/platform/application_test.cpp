@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -97,6 +98,32 @@ TEST(Application, StandardButtonsOfTheMessageBoxReadFrench) {
         EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(), c.texts);
         EXPECT_EQ(count, qsizetype(c.buttons.size()));
     }
+    rt::setUiServices(previous);
+}
+
+// The folder chooser's new-folder prompt, its lines ended by carriage returns, shows on its lines
+// in the input box as in the message box.
+TEST(Application, TheInputBoxShowsThePromptOnItsLinesAsTheMessageBoxDoes) {
+    auto previous = rt::setUiServices(nullptr);
+    const QString prompt =
+        QStringLiteral("Tapez le nom du nouveau dossier.\r\rCe dossier sera ajouté à:\r/home/léa/");
+    QStringList shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* input = qobject_cast<QInputDialog*>(box)) shown << input->labelText();
+        if (auto* message = qobject_cast<QMessageBox*>(box)) shown << message->text();
+        if (!box) return;
+        answer.stop();
+        static_cast<QDialog*>(box)->reject();
+    });
+    answer.start(0);
+    EXPECT_EQ(rt::InputBox(prompt, QStringLiteral("Mirovanta")), QString());
+    answer.start(0);
+    rt::MsgBox(prompt);
+    const QString lines =
+        QStringLiteral("Tapez le nom du nouveau dossier.\n\nCe dossier sera ajouté à:\n/home/léa/");
+    EXPECT_EQ(shown.join(u'|').toStdString(), (lines + u'|' + lines).toStdString());
     rt::setUiServices(previous);
 }
 
