@@ -5,11 +5,23 @@
 #include "ui_form_windows.h"
 #include "ui_label_layer.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <unordered_set>
 
 namespace rt {
 
@@ -25,6 +37,28 @@ QAccessible::UpdateHandler installedUpdateHandler() {
     const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
     QAccessible::installUpdateHandler(handler);
     return handler;
+}
+
+// The labels that have an accessible object now: one that a screen reader may have looked at.
+// Kept to the end: Qt's cache deletes the objects left when the program ends, after the statics.
+std::unordered_set<const QObject*>& labelsWithObjects() {
+    static auto* labels = new std::unordered_set<const QObject*>;
+    return *labels;
+}
+
+// The form whose window holds widget, or nullptr for a widget of no form (Qt's own dialogs).
+Form* formOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* window = dynamic_cast<const FormWindow*>(w)) return window->form();
+    return nullptr;
+}
+
+// True when the keyboard focus lies in container's window on container or on what holds it, not
+// on one of the window's controls.
+bool focusAround(const QWidget* container) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && container && container->window()->isActiveWindow() &&
+           (focus == container || focus->isAncestorOf(container));
 }
 
 int cellIndex(const LabelTable& table, const Label* label) {
@@ -70,14 +104,51 @@ int indexIn(const std::vector<Label*>& labels, const QAccessibleInterface* child
     return at == labels.end() ? -1 : int(at - labels.begin());
 }
 
+// A text the user does not change, read whole from what a control shows: nothing is selected, the
+// caret stays at its start. The characters are not placed one by one: each lies in the control's
+// place, which puts the text on its line for a reader that lays out what it reads by place (Orca's
+// flat review).
+class ShownText : public QAccessibleTextInterface {
+public:
+    virtual QString shown() const = 0;
+    virtual QRect shownAt() const = 0;
+
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int offset) const override {
+        return offset >= 0 && offset < characterCount() ? shownAt() : QRect();
+    }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+};
+
 // One label: role StaticText, its shown text as name and text; or, in a table, a cell with its
 // name as name and text, and its parts as children.
 class LabelAccessible : public QAccessibleObject,
-                        public QAccessibleTextInterface,
+                        public ShownText,
                         public QAccessibleTableCellInterface,
                         public QAccessibleActionInterface {
 public:
-    explicit LabelAccessible(Label* label) : QAccessibleObject(label) {}
+    explicit LabelAccessible(Label* label) : QAccessibleObject(label), label_(label) {
+        labelsWithObjects().insert(label);
+    }
+    ~LabelAccessible() override { labelsWithObjects().erase(label_); }
 
     Label* label() const { return static_cast<Label*>(object()); }
     const LabelLayer* layer() const {
@@ -145,6 +216,8 @@ public:
         if (cell() >= 0) {
             s.selectable = true;
             s.selected = isSelected();
+            s.focusable = true;
+            s.focused = s.selected && focusAround(l->host());
         }
         return s;
     }
@@ -167,7 +240,7 @@ public:
         const bool isCell = cell() >= 0;
         switch (type) {
         case QAccessible::TextInterface:
-            return static_cast<QAccessibleTextInterface*>(this);
+            return static_cast<QAccessibleTextInterface*>(static_cast<ShownText*>(this));
         case QAccessible::TableCellInterface:
             return isCell ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
         case QAccessible::ActionInterface:
@@ -178,32 +251,9 @@ public:
     }
 
     // ---- Text, read only: the shown text, a cell's name ----
-    QString shown() const { return text(QAccessible::Name); }
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return shown().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return int(shown().size()); }
-    // The characters are not placed one by one: each lies in the label's place, which puts the
-    // text on its line for a reader that lays out what it reads by place (Orca's flat review).
-    QRect characterRect(int offset) const override {
-        return offset >= 0 && offset < characterCount() ? rect() : QRect();
-    }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+    using ShownText::text;
+    QString shown() const override { return text(QAccessible::Name); }
+    QRect shownAt() const override { return rect(); }
 
     // ---- Table cell ----
     bool isSelected() const override {
@@ -238,6 +288,9 @@ public:
         if (LabelLayer* l = LabelLayer::find(label()->host())) l->click(label());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    const QObject* label_; // the key of labelsWithObjects(), also once the label is gone
 };
 
 // The widget that draws labels, or a form's own window: its child widgets and, after them, its
@@ -359,16 +412,173 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 };
 
+// A combo box of a form. Qt's own reads its current text as its name on this platform and leaves
+// its label to a "labelled by" relation, which it finds only for a label widget: this one relates
+// it to the label that names it on its form. Its current text is its text as well: a screen
+// reader takes a combo's value from a selection interface that Qt's bridge lacks here, else from
+// its text. It holds its list, and its text field when it is editable, as Qt's does; its action
+// opens or closes the list.
+class ComboAccessible : public QAccessibleWidget, public ShownText {
+public:
+    explicit ComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+    QString shown() const override {
+        return combo()->isEditable() ? combo()->lineEdit()->text() : combo()->currentText();
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name && t != QAccessible::Value) return QAccessibleWidget::text(t);
+        return shown();
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        // An editable combo's text is its field's.
+        if (type == QAccessible::TextInterface && !combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(static_cast<ShownText*>(this));
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = combo()->view()->isVisible();
+        s.editable = combo()->isEditable();
+        return s;
+    }
+    int childCount() const override { return combo()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return interfaceOf(combo()->view());
+        if (index == 1 && combo()->isEditable()) return interfaceOf(combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == combo()->view()) return 0;
+        return combo()->isEditable() && child->object() == combo()->lineEdit() ? 1 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto related = QAccessibleWidget::relations(match);
+        const Form* form = (match & QAccessible::Label) ? formOf(widget()) : nullptr;
+        if (form)
+            for (const auto& [field, label] : form->fieldLabels())
+                if (label && field->widget() == widget())
+                    related.append({interfaceOf(label), QAccessible::Label});
+        return related;
+    }
+    QStringList actionNames() const override { return {showMenuAction()}; }
+    void doAction(const QString& name) override {
+        if (name != showMenuAction()) return;
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
+    }
+    using ShownText::text;
+    QRect shownAt() const override { return rect(); }
+};
+
+// True for the pages' stack of a tab control of a form and for the area of a form's child
+// windows: panes that the user sees as no pane of their own, named by nothing.
+bool unseenPane(const QWidget* widget) {
+    const bool stack = qobject_cast<const QStackedWidget*>(widget) &&
+                       qobject_cast<const QTabWidget*>(widget->parentWidget());
+    return (stack || qobject_cast<const QMdiArea*>(widget)) && formOf(widget);
+}
+
 QAccessibleInterface* labelFactory(const QString&, QObject* object) {
     if (!object) return nullptr;
     if (object->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(object);
         const bool formWindow = widget->isWindow() && dynamic_cast<FormWindow*>(widget);
-        return LabelLayer::find(widget) || formWindow ? new LabelHostAccessible(widget) : nullptr;
+        if (LabelLayer::find(widget) || formWindow) return new LabelHostAccessible(widget);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && formOf(combo))
+            return new ComboAccessible(combo);
+        // A filler, which a screen reader passes over, rather than a layered pane it names.
+        if (unseenPane(widget)) return new QAccessibleWidget(widget, QAccessible::Client);
+        return nullptr;
     }
     if (auto* label = dynamic_cast<Label*>(object)) return new LabelAccessible(label);
     return nullptr;
 }
+
+void installFactory() {
+    // Installed once widgets have their own factory, and so asked before it.
+    static const bool installed = [] {
+        QAccessible::installFactory(labelFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+// The row of index among the rows view shows, as its accessible table counts them: in a tree,
+// the rows of the expanded branches above it count too.
+int shownRow(const QAbstractItemView& view, const QModelIndex& index) {
+    const auto* tree = qobject_cast<const QTreeView*>(&view);
+    if (!tree) return index.row();
+    int row = 0;
+    for (QModelIndex above = tree->indexAbove(index); above.isValid();
+         above = tree->indexAbove(above))
+        ++row;
+    return row;
+}
+
+// Tells item of view focused, as the view does for an item that becomes current while it has the
+// focus.
+void tellItemFocused(QAbstractItemView* view, const QModelIndex& item) {
+    QAccessibleInterface* iface = interfaceOf(view);
+    QAccessibleTableInterface* table = iface ? iface->tableInterface() : nullptr;
+    if (!item.isValid() || !table) return;
+    QAccessibleInterface* cell = table->cellAt(shownRow(*view, item), item.column());
+    const int child = cell ? iface->indexOfChild(cell) : -1;
+    if (child < 0) return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(child);
+    notifyAccessibility(event);
+}
+
+// The top-level widget whose window the window system gave the keyboard focus, when Qt made no
+// window active for it: a popup was open then, and Qt leaves the activation of the window under
+// a closing popup to the popup, which knows of no window.
+void activateFocusWindow() {
+    if (QApplication::activeWindow() || QApplication::activePopupWidget()) return;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == focus && window->isVisible()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(window);
+            QT_WARNING_POP
+            return;
+        }
+}
+
+class WidgetWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::FocusIn) return false;
+        if (!watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (type == QEvent::FocusIn) {
+            // After the view's own focus, which Qt tells once the widget has taken it.
+            auto* view = qobject_cast<QAbstractItemView*>(widget);
+            if (view && accessibilityListening())
+                QTimer::singleShot(0, view, [view] {
+                    if (view->hasFocus()) tellItemFocused(view, view->currentIndex());
+                });
+        } else if (!event->spontaneous()) {
+            // Shown by the program (the window system shows a window restored, which Qt tells
+            // as nothing new).
+            if (type == QEvent::Show)
+                renewAccessibleObject(widget);
+            else if (widget->windowType() == Qt::Popup)
+                QTimer::singleShot(0, qApp, [] { activateFocusWindow(); });
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -394,17 +604,62 @@ void notifyAccessibility(QAccessibleEvent& event) {
 }
 
 void labelHostMade(QWidget* host) {
-    // Installed once widgets have their own factory, and so asked before it.
-    static const bool installed = [] {
-        QAccessible::installFactory(labelFactory);
-        return true;
-    }();
-    (void)installed;
+    installFactory();
     // An interface that Qt made for the host before it drew labels does not give them.
     if (!accessibilityListening()) return;
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(host);
     if (made && !dynamic_cast<LabelHostAccessible*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void labelsShownWithHost(const LabelLayer& layer, bool shown) {
+    if (!accessibilityListening()) return;
+    for (Label* label : layer.labels()) {
+        // A label hidden by itself stays so; one that nothing knows yet needs no hiding.
+        if (!label->Visible() || (!shown && !labelsWithObjects().count(label))) continue;
+        if (shown) renewAccessibleObject(label);
+        QAccessibleEvent event(label, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        notifyAccessibility(event);
+    }
+}
+
+void renewAccessibleObject(QObject* object) {
+    if (!object || !accessibilityListening()) return;
+    // A label's object is made only when asked for; a widget's is looked up (Qt makes one for
+    // the lookup when there is none, and it goes at once).
+    if (!object->isWidgetType() && !labelsWithObjects().count(object)) return;
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void cellSelectionChanged(Label& cell) {
+    const LabelLayer* layer = accessibilityListening() ? LabelLayer::find(cell.host()) : nullptr;
+    const LabelTable* table = layer ? layer->table() : nullptr;
+    if (!table || cellIndex(*table, &cell) < 0) return;
+    const bool selected = table->CellSelected && table->CellSelected(cell);
+    QAccessibleEvent change(&cell,
+                            selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    notifyAccessibility(change);
+    if (selected && focusAround(cell.host())) {
+        QAccessibleEvent focus(&cell, QAccessible::Focus);
+        notifyAccessibility(focus);
+    }
+}
+
+void comboValueChanged(QComboBox* combo) {
+    if (!accessibilityListening() || !combo->hasFocus() || combo->view()->isVisible()) return;
+    const QModelIndex row =
+        combo->model()->index(combo->currentIndex(), combo->modelColumn(), combo->rootModelIndex());
+    tellItemFocused(combo->view(), row);
+}
+
+void watchWidgets() {
+    installFactory();
+    static QPointer<WidgetWatcher> watcher;
+    if (watcher || !qApp) return;
+    watcher = new WidgetWatcher;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
 }
 
 void setLabelTable(Container& container, LabelTable table) {

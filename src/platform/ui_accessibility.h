@@ -16,12 +16,15 @@
 #include <vector>
 
 class QAccessibleEvent;
+class QComboBox;
+class QObject;
 class QWidget;
 
 namespace rt {
 
 class Container;
 class Label;
+class LabelLayer;
 
 // Rows x Columns cells, row by row, under one header per column (a label anywhere on the form).
 // A cell reads its name as name and text; its parts are the shown labels of its container whose
@@ -53,5 +56,27 @@ void notifyAccessibility(QAccessibleEvent& event);
 // For the runtime: host began to draw labels. Makes sure its accessible interface is the one
 // that gives them.
 void labelHostMade(QWidget* host);
+// For the runtime: the labels of layer were shown or hidden with their widget, by the program
+// (not by the window system: a window minimised and restored).
+void labelsShownWithHost(const LabelLayer& layer, bool shown);
+// The object that assistive technology knows for object (a widget or a label), if any, is
+// dropped: the next look at object, or its next event, makes a new one.
+void renewAccessibleObject(QObject* object);
+
+// A cell of a table of labels was selected or unselected (LabelTable::CellSelected): told as a
+// selection of the table, and the cell selected as focused while the keyboard focus lies in its
+// window and on none of its controls, as a view tells its current item.
+void cellSelectionChanged(Label& cell);
+
+// A combo box that has the focus shows a new value: told as the row of its list focused, as when
+// the list is open. (A screen reader takes no news from a closed combo box of this toolkit.)
+void comboValueChanged(QComboBox* combo);
+
+// Watches, once, the widgets of the program: a widget shown is a new object for the bus; a list
+// or tree that takes the focus tells its current item after itself, as it tells an item that
+// becomes current; and when a popup closes (a name field's list of completions) while no window
+// is active, the window that the window system gave the focus meanwhile is activated, as Qt would
+// have done had the popup not been open.
+void watchWidgets();
 
 } // namespace rt

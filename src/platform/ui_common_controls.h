@@ -33,6 +33,7 @@ public:
     TabPage(TabControl& owner, QWidget* page) : owner_(owner), page_(page) {}
     QWidget* clientWidget() const override { return page_; }
     Form* form() const override;
+    TabControl& owner() const { return owner_; }
 
 private:
     TabControl& owner_;

@@ -164,7 +164,10 @@ void Label::pushCaption() {
 }
 
 void Label::accessibleChange(int type) {
-    if (layer_ && accessibilityListening()) {
+    // Shown or hidden tells only where it shows: a label of a hidden window shows with it.
+    const bool shownOrHidden = type == QAccessible::ObjectShow || type == QAccessible::ObjectHide;
+    if (layer_ && accessibilityListening() && (!shownOrHidden || host()->isVisible())) {
+        if (type == QAccessible::ObjectShow) renewAccessibleObject(this);
         QAccessibleEvent event(this, QAccessible::Event(type));
         notifyAccessibility(event);
     }

@@ -3,6 +3,7 @@
 #include "core/rt_error.h"
 #include "core/system.h"
 #include "form_services.h"
+#include "ui_accessibility.h"
 #include "ui_common_controls.h"
 #include "ui_controls.h"
 #include "ui_dispatch.h"
@@ -245,6 +246,7 @@ void MdiChildWindow::changeEvent(QEvent* event) {
 // ---- Form ----
 
 Form::Form(const QString& name, Type type) : name_(name), type_(type), backColor_(vbButtonFace) {
+    watchWidgets();
     root_ = new FormWindow(this, type != Type::MdiChild);
     root_->setObjectName(name);
     root_->resize(TwipsToPixels(width_), TwipsToPixels(height_));
@@ -939,12 +941,66 @@ void Form::setFieldLabel(Control& field, Label& label) {
     nameFields();
 }
 
+std::vector<std::pair<Control*, Label*>> Form::numberUnits() const {
+    std::vector<std::pair<Control*, Label*>> units;
+    std::vector<const UpDown*> upDowns;
+    for (Control* c : controls_)
+        if (c->kind() == ControlKind::UpDown && static_cast<UpDown*>(c)->BuddyControl())
+            upDowns.push_back(static_cast<UpDown*>(c));
+    if (upDowns.empty()) return units;
+    std::vector<Control*> order;
+    appendInTabOrder(this, order, true);
+    for (const UpDown* upDown : upDowns) {
+        Control* box = upDown->BuddyControl();
+        const auto boxAt = std::find(order.begin(), order.end(), box);
+        const auto upDownAt = std::find(order.begin(), order.end(), upDown);
+        if (boxAt == order.end() || upDownAt == order.end()) continue;
+        for (auto it = std::max(boxAt, upDownAt) + 1; it != order.end(); ++it) {
+            Control* c = *it;
+            if (!c->Visible()) continue;
+            if (c->kind() == ControlKind::Label) {
+                if (&c->Parent() != &box->Parent()) continue;
+                units.emplace_back(box, static_cast<Label*>(c));
+                units.emplace_back(const_cast<UpDown*>(upDown), static_cast<Label*>(c));
+                break;
+            }
+            if (c->widget() && (c->widget()->focusPolicy() & Qt::TabFocus)) break;
+        }
+    }
+    return units;
+}
+
+namespace {
+// The caption of the tab page that holds control, as it reads; empty when no page holds it.
+QString pageCaptionOf(const Control& control) {
+    for (const Container* c = &control.Parent(); c;) {
+        if (const auto* page = dynamic_cast<const TabPage*>(c)) {
+            const TabControl& tabs = page->owner();
+            for (int t = 0; t < tabs.Tabs(); ++t)
+                if (&tabs.Page(t) == page) return withoutAccessKey(tabs.TabCaption(t));
+            return {};
+        }
+        const auto* holder = dynamic_cast<const Control*>(c);
+        c = holder ? &holder->Parent() : nullptr;
+    }
+    return {};
+}
+} // namespace
+
 void Form::nameFields() {
     // A form still loading names its fields at the end of its load, or as it shows.
     if (!loaded_ || fields_ == 0 || (loading_ && !visible_)) return;
+    const auto units = numberUnits();
     // Qt tells a screen reader of every name set, changed or not.
     for (const auto& [field, label] : fieldLabels()) {
-        const QString name = label ? label->shownText() : QString();
+        QString name = label ? label->shownText() : QString();
+        const ControlKind kind = field->kind();
+        if (!label && (kind == ControlKind::ListBox || kind == ControlKind::ListView ||
+                       kind == ControlKind::TreeView))
+            name = pageCaptionOf(*field);
+        for (const auto& [box, unit] : units)
+            if (box == field)
+                name += (name.isEmpty() ? QString() : QStringLiteral(" ")) + unit->shownText();
         if (QWidget* w = field->widget(); w && w->accessibleName() != name)
             w->setAccessibleName(name);
     }

@@ -181,7 +181,10 @@ public:
     // Names field by label instead, where the layout puts another label just before it (a
     // heading over two columns, say).
     void setFieldLabel(Control& field, Label& label);
-    // Gives each field of a loaded form the shown text of its label as its accessible name.
+    // Gives each field of a loaded form the shown text of its label as its accessible name, and
+    // a number box (a text box with an up-down) and its up-down the label that follows them on
+    // their row as well, the number's unit. A list or tree without a label is named by the tab
+    // of the page that holds it.
     void nameFields();
 
     // ---- Events (public: the program calls some of them directly) ----
@@ -244,6 +247,9 @@ private:
                           bool withLabels = false) const;
     // The control whose widget is or holds the widget, or nullptr.
     Control* controlOfWidget(const QWidget* widget) const;
+    // Each number box and its up-down, with the shown label that follows them in the order of
+    // the layout, in the box's container, with no tab stop between.
+    std::vector<std::pair<Control*, Label*>> numberUnits() const;
     void attachToMdiParent();
     int frameExtraWidth() const;
     int frameExtraHeight() const;

@@ -179,6 +179,11 @@ bool LabelLayer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
         return routeMouse(static_cast<QMouseEvent*>(event));
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Its labels show and hide with it, as child widgets would.
+        if (!event->spontaneous()) labelsShownWithHost(*this, event->type() == QEvent::Show);
+        return false;
     case QEvent::ToolTip: {
         auto* help = static_cast<QHelpEvent*>(event);
         const Label* label = topmostAt(help->pos());

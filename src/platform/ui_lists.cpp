@@ -1,6 +1,7 @@
 #include "ui_lists.h"
 
 #include "core/rt_error.h"
+#include "ui_accessibility.h"
 #include "ui_dispatch.h"
 
 #include <QComboBox>
@@ -412,12 +413,18 @@ void ComboBox::pushRows() {
 }
 
 void ComboBox::pushCurrent() {
-    pushing_ = true;
-    const QSignalBlocker block(combo_);
-    // Qt selects row 0 by itself on the first row added: put back what the control holds.
-    combo_->setCurrentIndex(rows_.chosen);
-    if (combo_->isEditable()) combo_->setEditText(Text());
-    pushing_ = false;
+    {
+        pushing_ = true;
+        const QSignalBlocker block(combo_);
+        // Qt selects row 0 by itself on the first row added: put back what the control holds.
+        combo_->setCurrentIndex(rows_.chosen);
+        if (combo_->isEditable()) combo_->setEditText(Text());
+        pushing_ = false;
+    }
+    if (rows_.chosen != toldRow_) {
+        toldRow_ = rows_.chosen;
+        comboValueChanged(combo_);
+    }
 }
 
 void ComboBox::setStyle(int style) {

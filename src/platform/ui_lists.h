@@ -187,6 +187,7 @@ private:
     bool locked_ = false;
     QString text_;
     QComboBox* combo_ = nullptr;
+    int toldRow_ = -1; // the row last told to assistive technology
 };
 
 } // namespace rt

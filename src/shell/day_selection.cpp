@@ -8,6 +8,7 @@
 #include "main_module.h"
 #include "month_fill.h"
 #include "month_window.h"
+#include "platform/ui_accessibility.h"
 #include "services/month_painting.h"
 
 #include <QDate>
@@ -40,10 +41,11 @@ QString SelectedDateText(const DateRec& Date) {
 
 void SelectDay(int16_t Month, int16_t Cell) {
     // The day left behind shows the background again when there is one.
+    QPointer<rt::Label> previous;
     if (IsMonth(CurMonth) && IsCell(CurCell)) {
-        rt::Label& previous = MonthForms(CurMonth)->LblDay(CurCell);
-        previous.setBackStyle(backgroundHasPicture(CurMonth) ? 0 : 1);
-        previous.setBackColor(
+        previous = &MonthForms(CurMonth)->LblDay(CurCell);
+        previous->setBackStyle(backgroundHasPicture(CurMonth) ? 0 : 1);
+        previous->setBackColor(
             DisplayColour(ColoursInForce(CurMonth).CellBack, rt::vbWindowBackground));
     }
     QString caption;
@@ -65,6 +67,10 @@ void SelectDay(int16_t Month, int16_t Cell) {
         if (backgroundHasPicture(Month)) day.setBackStyle(1);
         day.setBackColor(DisplayColour(ColoursInForce(Month).SelCellBack, rt::vbHighlight));
     }
+    // A screen reader is told of the day left and of the day chosen, as of a table's selection.
+    if (previous) rt::cellSelectionChanged(*previous);
+    if (IsMonth(CurMonth) && IsCell(CurCell) && previous != &MonthForms(CurMonth)->LblDay(CurCell))
+        rt::cellSelectionChanged(MonthForms(CurMonth)->LblDay(CurCell));
     RefreshPane(false, -1);
 }
 

@@ -1,7 +1,10 @@
 // What a screen reader reads through Qt's accessibility interfaces: the labels the runtime draws,
-// the fields they name, the toolbar's buttons and the month grid as a table.
+// the fields they name, the toolbar's buttons and the month grid as a table; and what it is told,
+// listening from before the windows are made: controls shown and hidden, the window activated
+// under a closed popup, the day chosen, a list's current item and a combo's new value.
 
 #include "editors/frm_add_bd.h"
+#include "editors/frm_add_ev.h"
 #include "panes_fixture.h"
 #include "properties/frm_prop.h"
 #include "shell/cell_drawing.h"
@@ -9,6 +12,11 @@
 #include "shell/month_fill.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QMdiArea>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -32,6 +40,26 @@ QString childNames(QAccessibleInterface* iface, QAccessible::Role role) {
     return names.join(u'|');
 }
 
+// The names of the events of type seen since the last clear, joined by "|".
+QString told(QAccessible::Event type) {
+    QStringList names;
+    for (const auto& [seen, name] : g_events)
+        if (seen == type) names << name;
+    return names.join(u'|');
+}
+
+QToolButton* toolButton(const QString& name) {
+    for (auto* button : FrmMain->TbMain.widget()->findChildren<QToolButton*>())
+        if (button->accessibleName() == name) return button;
+    return nullptr;
+}
+
+// Lets the posted events run: a toolbar's layout, calls queued for after an event.
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 QAccessibleTableInterface* march() {
     return of(MonthForms(3)->PicCal.clientWidget())->tableInterface();
 }
@@ -52,9 +80,10 @@ void PrintTo(const Row& row, std::ostream* out) {
 class AccessibilityTest : public PanesTest, public ::testing::WithParamInterface<Row> {
 protected:
     void SetUp() override {
-        PanesTest::SetUp();
+        // A screen reader that listens from before the windows are made.
         g_events.clear();
         previous_ = QAccessible::installUpdateHandler(recordEvent);
+        PanesTest::SetUp();
         // 9 March 2004, a Tuesday, with an event, an income and an expense; the current day.
         for (const EVItem& i : {item(1, QStringLiteral("Réunion")), money(2, "Paie", "100"),
                                 money(3, "Essence", "40")})
@@ -183,6 +212,122 @@ const Row kRows[] = {
                 FrmAddBD->TxtGen.widget()->property("text").toString();
      },
      "Léa |Léa "},
+    // A control shown is a new object for the bus: a reader that looked at it hidden kept it
+    // hidden, as the bridge tells "showing" alone.
+    {"ToolbarButtonShownIsANewObject",
+     [] {
+         FrmMain->Show();
+         rt::ToolbarButton& march = FrmMain->TbMain.Buttons(QStringLiteral("m03"));
+         march.setVisible(false);
+         settle();
+         const auto hidden = QAccessible::uniqueId(of(toolButton(QStringLiteral("Mars"))));
+         march.setVisible(true);
+         settle();
+         QToolButton* shown = toolButton(QStringLiteral("Mars"));
+         return QStringLiteral("%1 %2")
+             .arg(QAccessible::uniqueId(of(shown)) != hidden)
+             .arg(of(shown)->state().invisible);
+     },
+     "1 0"},
+    // The labels of a page show and hide with it, as child widgets do.
+    {"LabelsShownAndHiddenWithTheirPage",
+     [] {
+         FrmMain->Show();
+         of(&FrmMain->LblEVSelDate); // known to the reader
+         g_events.clear();
+         FrmMain->TbMenu.setTab(5);
+         const QString hidden = told(QAccessible::ObjectHide);
+         g_events.clear();
+         FrmMain->TbMenu.setTab(4);
+         return hidden.section(u'|', 0, 2) + u'/' +
+                told(QAccessible::ObjectShow).section(u'|', 0, 2);
+     },
+     "Date choisie:| Total des revenus:|100$/Date choisie:| Total des revenus:|100$"},
+    // Qt leaves the window that the window system activated under an open popup (a name
+    // field's completions in the file dialog) inactive when the popup closes.
+    {"WindowActivatedUnderAPopupIsActiveOnceItCloses",
+     [] {
+         FrmMain->Show();
+         QWidget dialog;
+         dialog.show();
+         dialog.activateWindow();
+         settle();
+         QWidget popup(nullptr, Qt::Popup);
+         popup.show();
+         settle();
+         dialog.hide();
+         FrmMain->window()->activateWindow();
+         settle();
+         popup.hide();
+         settle();
+         return QApplication::activeWindow() == FrmMain->window() ? QStringLiteral("FrmMain")
+                                                                  : QString();
+     },
+     "FrmMain"},
+    {"ChosenDayToldAsTheGridsSelectionAndFocus",
+     [] {
+         FrmMain->Show();
+         MonthForms(3)->Show();
+         MonthForms(3)->SetFocus();
+         settle();
+         g_events.clear();
+         cellOf(31)->actionInterface()->doAction(QStringLiteral("click"));
+         return told(QAccessible::SelectionRemove) + u'/' + told(QAccessible::SelectionAdd) + u'/' +
+                told(QAccessible::Focus) + (cellOf(31)->state().focused ? "/focused" : "");
+     },
+     "mardi 9 mars 2004/mercredi 31 mars 2004/mercredi 31 mars 2004/focused"},
+    {"ComboLabelledByItsLabel",
+     [] {
+         const auto related = of(FrmProp->CmbGen.widget())->relations(QAccessible::Label);
+         return related.size() == 1 ? related[0].first->text(QAccessible::Name) : QString();
+     },
+     "Mois à ouvrir à l'ouverture du fichier:"},
+    {"NumberBoxNamedWithItsUnit",
+     [] {
+         FrmAddEV->Load();
+         const QString name = of(FrmAddEV->TxtAL.widget())->text(QAccessible::Name);
+         FrmAddEV.release();
+         return name;
+     },
+     "Afficher un message d'alerte jour(s) avant la date de l'événement"},
+    {"ListsAndTreesWithoutALabelNamedByTheirTab",
+     [] {
+         return of(FrmMain->LstEV.widget())->text(QAccessible::Name) + u'|' +
+                of(FrmMain->LstBD.widget())->text(QAccessible::Name) + u'|' +
+                of(FrmProp->TreeDisp.widget())->text(QAccessible::Name);
+     },
+     "Événements|Anniversaires|Affichage"},
+    {"ListTellsItsCurrentItemWhenFocused",
+     [] {
+         FrmMain->Show();
+         settle();
+         g_events.clear();
+         FrmMain->LstEV.SetFocus();
+         settle();
+         return told(QAccessible::Focus);
+     },
+     "(EV) - Réunion"},
+    {"ComboToldItsNewValue",
+     [] {
+         FrmProp->Show();
+         FrmProp->CmbGen.SetFocus();
+         settle();
+         g_events.clear();
+         QTest::keyClick(FrmProp->CmbGen.widget(), Qt::Key_Down);
+         const QString value = told(QAccessible::Focus);
+         FrmProp.release();
+         return value;
+     },
+     "Janvier"},
+    // Fillers, which a screen reader passes over, not layered panes without a name.
+    {"PanesTheUserDoesNotSeeAreNoPanes",
+     [] {
+         return QStringLiteral("%1 %2")
+             .arg(of(FrmMain->TbMenu.widget()->findChild<QStackedWidget*>())->role() ==
+                  QAccessible::Client)
+             .arg(of(FrmMain->window()->findChild<QMdiArea*>())->role() == QAccessible::Client);
+     },
+     "1 1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, AccessibilityTest, ::testing::ValuesIn(kRows),
