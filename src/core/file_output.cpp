@@ -17,8 +17,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -85,6 +87,19 @@ QString nameOf(const QByteArray& path) {
 
 FileIdentity identityOf(const struct stat& st) {
     return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+FileVersion versionOf(const struct stat& st) {
+    return FileVersion{identityOf(st), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                       qint64(st.st_mtim.tv_nsec)};
+}
+
+// Whether path still names the file open at fd.
+bool stillNamed(int fd, const QByteArray& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           identityOf(opened) == identityOf(named);
 }
 
 // Whether a write may follow the symbolic link at link: this user's or root's own, or in a
@@ -169,12 +184,21 @@ template <typename Take> void forEachPartial(const QByteArray& prefix, Take take
 }
 
 // Removes the regular files of this user that earlier, interrupted saves left under prefix,
-// but for one that a save still holds open.
+// but for one that a save still holds open: partial files, and the lock file.
 void removeLeftOvers(const QByteArray& prefix) {
-    forEachPartial(prefix, [](const QByteArray& path, int fd, const struct stat& st) {
-        if (st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    const auto remove = [](const QByteArray& path, int fd, const struct stat& st) {
+        // Once held, the name must still lead to it: the lock file is made anew after each
+        // save, and the new one may be held.
+        if (st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
             ::unlink(path.constData());
-    });
+    };
+    forEachPartial(prefix, remove);
+    const QByteArray lock = prefix + "lock";
+    const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) remove(lock, fd, st);
+    ::close(fd);
 }
 
 mode_t currentUmask() {
@@ -204,7 +228,155 @@ bool copyAttributes(int from, int fd) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The byte of a document that its saves lock, far beyond any document's data: a save with the
+// lock file holds a read lock on it, which no reader can keep it from taking, and one without
+// holds a write lock. So saves on either footing exclude one another, and anyone who may read
+// the document can see that a save holds it.
+constexpr off_t kSaveByte = 0x7ffffffe;
+
+enum class Got { Taken, Busy, NoLocks };
+
+Got tryFlock(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Got::Taken;
+        if (errno != EINTR) return errno == EWOULDBLOCK ? Got::Busy : Got::NoLocks;
+    }
+}
+
+struct flock saveByte(short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kSaveByte;
+    range.l_len = 1;
+    return range;
+}
+
+// A lock of the open file description, not of the process: closing another descriptor of the
+// file (reading the kept copy, a reading's check) leaves it held.
+Got tryByteLock(int fd, short type) {
+    struct flock range = saveByte(type);
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return Got::Taken;
+        if (errno != EINTR) return errno == EAGAIN || errno == EACCES ? Got::Busy : Got::NoLocks;
+    }
+}
+
+// Whether the lock that keeps fd from the save byte is a save's, one on that byte alone; a
+// reading's lock on the whole file is not.
+bool saveHoldsByte(int fd) {
+    struct flock range = saveByte(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK &&
+           range.l_start == kSaveByte && range.l_len == 1;
+}
+
+// Tries take() until it gives something else than Busy, or until the time given; a wait tells
+// the test hook and shown as it begins (waiting is set then).
+template <typename Take>
+Got waitFor(Take take, Clock::time_point until, bool& waiting, const WaitShown& shown) {
+    for (;;) {
+        const Got got = take();
+        if (got != Got::Busy) return got;
+        if (!waiting) {
+            waiting = true;
+            reachStep(SaveStep::WaitForOtherSave);
+            if (shown) shown(true);
+        }
+        if (Clock::now() >= until) return Got::Busy;
+        ::poll(nullptr, 0, 10);
+        DoEventsNoInput(); // the window still paints its hourglass and caption
+    }
+}
+
+bool isMemberOf(uid_t user, gid_t group) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    if (found->pw_gid == group) return true;
+    std::vector<gid_t> groups(64);
+    int count = int(groups.size());
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) return false;
+    }
+    return std::find(groups.begin(), groups.begin() + count, group) != groups.begin() + count;
+}
+
+// The rights a lock file gives beyond its owner: those who may write the document, by the
+// document's group (when the lock file has it) and by everyone. No one else may open it, not
+// even to read, since a lock can be taken through any descriptor.
+mode_t lockFileRights(const struct stat& document, bool sameGroup) {
+    return (sameGroup && (document.st_mode & S_IWGRP) ? 0060 : 0) |
+           ((document.st_mode & S_IWOTH) ? 0006 : 0);
+}
+
+// Whether a lock file found beside the document can only have been made, and only be opened,
+// by those who may write the document: one that someone else planted must not hold its saves.
+bool lockFileIsTrusted(const struct stat& lock, const struct stat& document) {
+    if (!S_ISREG(lock.st_mode) ||
+        (lock.st_mode & 0077 & ~lockFileRights(document, lock.st_gid == document.st_gid)) != 0)
+        return false;
+    if (lock.st_uid == ::geteuid() || lock.st_uid == 0 || lock.st_uid == document.st_uid ||
+        (document.st_mode & S_IWOTH))
+        return true;
+    return (document.st_mode & S_IWGRP) && lock.st_gid == document.st_gid &&
+           isMemberOf(lock.st_uid, document.st_gid);
+}
+
+// The lock file at path, opened, or made with the document's group and the rights of those
+// who may write it; -1 when this user may do neither, or the one there is not to be trusted.
+int openLockFile(const QByteArray& path, const struct stat& document) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            struct stat made {};
+            const bool sameGroup =
+                ::fstat(fd, &made) == 0 &&
+                (made.st_gid == document.st_gid || ::fchown(fd, uid_t(-1), document.st_gid) == 0);
+            ::fchmod(fd, 0600 | lockFileRights(document, sameGroup));
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+        fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) continue; // removed by the save that held it: made anew
+            return -1;
+        }
+        struct stat found {};
+        if (::fstat(fd, &found) == 0 && lockFileIsTrusted(found, document)) return fd;
+        ::close(fd);
+        return -1;
+    }
+    return -1;
+}
+
 } // namespace
+
+// The lock file of a save: once held, it is removed again before it is let go, so that nothing
+// of it stays beside the document. A save that took it meanwhile finds it no longer named and
+// takes the new one.
+class LockFile {
+public:
+    LockFile(QByteArray path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~LockFile() {
+        if (held_ && stillNamed(fd_, path_)) ::unlink(path_.constData());
+        ::close(fd_);
+    }
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    int fd() const { return fd_; }
+    void setHeld() { held_ = true; }
+
+private:
+    QByteArray path_;
+    int fd_;
+    bool held_ = false;
+};
 
 RtError fileError(int32_t number, const QString& path, const QString& cause) {
     QString description = errorDescription(number) + QStringLiteral(" : ") + path;
@@ -222,6 +394,32 @@ RtError fileError(int32_t number, const QString& path, const QString& cause) {
 FileIdentity identityOfOpenFile(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? identityOf(st) : FileIdentity();
+}
+
+FileVersion versionOfOpenFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? versionOf(st) : FileVersion();
+}
+
+FileVersion versionOfFile(const QString& path) {
+    struct stat st {};
+    return ::stat(FileNameBytes(path).constData(), &st) == 0 ? versionOf(st) : FileVersion();
+}
+
+bool saveHoldsFile(const QString& path) {
+    const int fd =
+        ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && saveHoldsByte(fd);
+    ::close(fd);
+    return held;
+}
+
+void waitWhileSaving(const QString& path, Clock::time_point until, const WaitShown& shown) {
+    bool waiting = false;
+    waitFor([&] { return saveHoldsFile(path) ? Got::Busy : Got::Taken; }, until, waiting, shown);
+    if (waiting && shown) shown(false);
 }
 
 void removePartialFiles(const QString& path) {
@@ -255,13 +453,19 @@ void setSaveLockWait(int milliseconds) {
     saveLockWaitMs = milliseconds;
 }
 
+Clock::time_point saveWaitEnd() {
+    return Clock::now() + std::chrono::milliseconds(saveLockWaitMs);
+}
+
 void prepareProcessSignals() {
     // A write beyond the file size limit then fails with EFBIG, which the file's writer
     // reports, instead of ending the program and every unsaved change with it.
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileOutput::FileOutput(const QString& path, Mode mode, const FileIdentity& expected) : path_(path) {
+FileOutput::FileOutput(const QString& path, Mode mode, const FileVersion& expected,
+                       const WaitShown& shown, const QString& heldText)
+    : path_(path), shown_(shown), heldText_(heldText) {
     if (mode == Mode::Direct) {
         file_ = FileNameBytes(path);
         // The user's umask decides who else may read it, as for any other program's file.
@@ -281,7 +485,7 @@ FileOutput::FileOutput(const QString& path, Mode mode, const FileIdentity& expec
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-void FileOutput::openReplacement(const FileIdentity& expected) {
+void FileOutput::openReplacement(const FileVersion& expected) {
     int32_t number = 0;
     QString cause;
     // Every link of a chain stays a link: the file at its end is the one saved.
@@ -325,20 +529,19 @@ void FileOutput::openReplacement(const FileIdentity& expected) {
 // Opens the existing file found at the name, waits until no other save holds it, and holds it
 // until the commit ends; then chooses the road. False, with nothing held, when by then the name
 // leads to no file or to another one than expected is null.
-bool FileOutput::openExisting(const struct stat& found, const FileIdentity& expected) {
+bool FileOutput::openExisting(const struct stat& found, const FileVersion& expected) {
     if (!S_ISREG(found.st_mode)) raiseNumber(ErrPathFileAccess);
     const auto replaced = [this] {
         raiseNumber(ErrPathFileAccess,
                     QStringLiteral("le fichier a été remplacé sur le disque depuis "
                                    "l'ouverture du document ; enregistrez-le sous un autre nom"));
     };
-    if (!expected.isNull() && identityOf(found) != expected) replaced();
+    if (!expected.isNull() && identityOf(found) != expected.identity) replaced();
 
     // The file itself is opened, which it must allow, and stays open: what is written in
     // place goes to this very file, whatever becomes of its name. It is opened for reading
     // too where it allows, so that its copy is read through the descriptor that holds the
-    // lock: a network file system keeps the lock as a record lock, which closing any other
-    // descriptor of the file would give up.
+    // lock.
     int target = ::open(final_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     readable_ = target >= 0;
     if (target < 0 && (errno == EACCES || errno == EPERM))
@@ -350,16 +553,17 @@ bool FileOutput::openExisting(const struct stat& found, const FileIdentity& expe
                         QStringLiteral("le fichier n'est pas accessible en écriture"));
         raiseErrno(err);
     }
-    holdAgainstOtherSaves(target);
+    holdAgainstOtherSaves(target, found);
 
-    // Which file the name leads to is told once this save holds it: a save that held it before
-    // may have renamed a new file over it.
+    // Which file the name leads to, and what it holds, is told once this save holds it: a save
+    // that held it before may have renamed a new file over it, or written in it.
     struct stat opened {};
     struct stat now {};
     const bool named = ::fstat(target, &opened) == 0 && ::lstat(final_.constData(), &now) == 0 &&
                        identityOf(opened) == identityOf(now);
-    if (!named || (!expected.isNull() && identityOf(opened) != expected)) {
+    if (!named || (!expected.isNull() && versionOf(opened) != expected)) {
         ::close(target);
+        releaseLock();
         if (!expected.isNull() && ::lstat(final_.constData(), &now) == 0) replaced();
         return false;
     }
@@ -375,30 +579,49 @@ bool FileOutput::openExisting(const struct stat& found, const FileIdentity& expe
     return true;
 }
 
-// Waits until no other save holds the file open at target, then holds it until target is
-// closed. A file system without locks saves unlocked, as it always did. Raises, with target
-// closed, when the other save does not end in time.
-void FileOutput::holdAgainstOtherSaves(int target) const {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(saveLockWaitMs);
+// Waits until no other save holds the file open at target (found at its name as file), then
+// holds it until target is closed and the lock released. A file system without locks saves
+// unlocked, as it always did. Raises, with target closed and nothing held, when the other save
+// does not end in time.
+void FileOutput::holdAgainstOtherSaves(int target, const struct stat& file) {
+    const Clock::time_point until = saveWaitEnd();
     bool waiting = false;
+    const auto giveUp = [&](const QString& cause) {
+        ::close(target);
+        releaseLock();
+        raiseNumber(ErrPathFileAccess, cause);
+    };
+    const QString otherSave = QStringLiteral("un autre enregistrement de ce fichier est en cours ; "
+                                             "réessayez dans un moment");
+
+    // The lock file, where this user may open or make it. Only saves hold it.
+    const QByteArray lockPath = partialPrefix(final_) + "lock";
     for (;;) {
-        if (::flock(target, LOCK_EX | LOCK_NB) == 0) return;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return; // no locks here
-        if (!waiting) {
-            waiting = true;
-            reachStep(SaveStep::WaitForOtherSave);
+        const int fd = openLockFile(lockPath, file);
+        if (fd < 0) break; // the folder cannot hold it: the file's own lock alone
+        auto lock = std::make_unique<LockFile>(lockPath, fd);
+        const Got got = waitFor([fd] { return tryFlock(fd); }, until, waiting, shown_);
+        if (got == Got::Busy) giveUp(otherSave);
+        // The save that held it removed it as it ended: the name may hold a new one now. Where
+        // the file system has no locks, it is only removed again at the end.
+        if (got == Got::NoLocks || stillNamed(fd, lockPath)) {
+            lock->setHeld();
+            lock_ = std::move(lock);
+            break;
         }
-        if (Clock::now() >= until) {
-            ::close(target);
-            raiseNumber(ErrPathFileAccess,
-                        QStringLiteral("un autre enregistrement de ce fichier est en cours ; "
-                                       "réessayez dans un moment"));
-        }
-        ::poll(nullptr, 0, 10);
-        DoEventsNoInput(); // the window still paints its hourglass and caption
+        if (Clock::now() >= until) giveUp(otherSave);
     }
+
+    // The file's own lock: a read lock beside the lock file, which only a save without it
+    // keeps waiting; a write lock without it (or through a descriptor that cannot read).
+    const short type = lock_ && readable_ ? F_RDLCK : F_WRLCK;
+    if (waitFor([&] { return tryByteLock(target, type); }, until, waiting, shown_) == Got::Busy)
+        giveUp(saveHoldsByte(target) || heldText_.isEmpty() ? otherSave : heldText_);
+    if (waiting && shown_) shown_(false);
+}
+
+void FileOutput::releaseLock() {
+    lock_.reset();
 }
 
 // Makes the new file that will take the place of the existing one, when it can be the same
@@ -447,6 +670,7 @@ void FileOutput::discard() {
         ::close(heldFd_);
         heldFd_ = -1;
     }
+    releaseLock();
 }
 
 void FileOutput::raiseNumber(int32_t number, const QString& cause) const {
@@ -597,6 +821,7 @@ void FileOutput::commitInPlace() {
     reachStep(SaveStep::Write);
     try {
         pwriteAll(buffer_.constData(), length, 0);
+        reachStep(SaveStep::Written);
         // The file takes the length of this content, whatever it held before.
         if (::ftruncate(fd_, off_t(length)) != 0) raiseErrno(errno);
         if (::fsync(fd_) != 0) raiseErrno(errno);
@@ -642,7 +867,7 @@ void FileOutput::commit() {
             if (::rename(file_.constData(), final_.constData()) != 0) raiseErrno(errno);
         }
     }
-    identity_ = identityOfOpenFile(fd_);
+    version_ = versionOfOpenFile(fd_);
     const int fd = fd_;
     fd_ = -1;
     // Direct: a file whose last data the system could not take is removed again.
@@ -652,6 +877,7 @@ void FileOutput::commit() {
         ::close(heldFd_);
         heldFd_ = -1;
     }
+    releaseLock();
     QIODevice::close();
     // What earlier saves that were killed left beside the file.
     if (!final_.isEmpty()) removeLeftOvers(partialPrefix(final_));

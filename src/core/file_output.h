@@ -7,7 +7,10 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 struct stat;
 
@@ -30,6 +33,20 @@ struct FileIdentity {
 // The identity of an open file; null when the system cannot tell.
 FileIdentity identityOfOpenFile(int fd);
 
+// Which file a name led to and what it held then: its identity, size and time of last change
+// of its content, to the nanosecond. A save compares it with what is there before it writes.
+struct FileVersion {
+    FileIdentity identity;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    bool isNull() const { return identity.isNull(); }
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of an open file, or of the file a path leads to; null when there is none.
+FileVersion versionOfOpenFile(int fd);
+FileVersion versionOfFile(const QString& path);
+
 // Removes the partial files that saves of the document at path left when they were killed:
 // this user's own, and only those that no save still writes.
 void removePartialFiles(const QString& path);
@@ -38,17 +55,36 @@ void removePartialFiles(const QString& path);
 // old document, or the new one a killed save did not finish.
 QStringList partialFilesOf(const QString& path);
 
-// The points of a save that tests hold it at: another save holds the file and this one begins
-// to wait for it; this one holds the file and is about to write into it or rename over it.
-enum class SaveStep { WaitForOtherSave, Write };
+// The points of a save that tests hold it at: another save holds the file and this one (or a
+// reading) begins to wait for it; this one holds the file and is about to write into it or
+// rename over it; this one has written its content in place and has yet to cut the file to it.
+enum class SaveStep { WaitForOtherSave, Write, Written };
 // For tests: a function called at each of those points; null for none.
 void setSaveStepHook(void (*hook)(SaveStep));
-// How long a save waits for another save of the same file before it gives up; for tests.
+// How long a save waits for another save of the same file before it gives up, and a reading
+// for a save it meets; for tests.
 void setSaveLockWait(int milliseconds);
+// The end of such a wait that begins now.
+std::chrono::steady_clock::time_point saveWaitEnd();
+
+// What a save or a reading shows of its wait for another save: Waiting(true) as it begins to
+// wait, Waiting(false) once it goes on.
+using WaitShown = std::function<void(bool waiting)>;
+
+// Whether a save of this program holds the file at path now: a reading that meets one waits
+// for its end before it reads, or reads again, since a file written in place is whole only
+// once its save ends.
+bool saveHoldsFile(const QString& path);
+// Waits, until the time given at most, while a save holds the file at path (saveHoldsFile),
+// letting the window paint.
+void waitWhileSaving(const QString& path, std::chrono::steady_clock::time_point until,
+                     const WaitShown& shown = nullptr);
 
 // Makes the process survive what a desktop program meets: a write beyond the file size limit
 // fails with its error instead of ending the program. Called once at start.
 void prepareProcessSignals();
+
+class LockFile;
 
 class FileOutput : public QIODevice {
 public:
@@ -72,26 +108,33 @@ public:
         //   beside it under the same kind of name while it is overwritten, where the folder
         //   allows.
         // Saves of one existing file never interleave, whichever road each takes and whoever
-        // makes them: each holds an exclusive lock on the file from the moment it checks which
-        // file the name leads to until its commit ends, and waits for another save that holds
-        // it (75 when that takes too long). Where the file system has no locks, it saves
-        // unlocked.
+        // makes them: each holds the file's lock from the moment it checks which file the name
+        // leads to until its commit ends, and waits for another save that holds it (75 when
+        // that takes too long). Only those who may write the file can take that lock: a lock
+        // file beside it (".NAME.mirovanta-lock", readable and writable by those who may write
+        // the file, removed at the end), and with it a lock on the file itself that readers
+        // cannot block; a save that can neither open nor make the lock file takes a write lock
+        // on the file itself. Where the file system has no locks, it saves unlocked.
         Replace,
     };
 
     // Opens for writing; raises when the file cannot be made (76 for a missing folder, 70 for
     // a folder or an earlier file that may not be written, 75 otherwise). Replace: when
     // expected is not null, the file the path leads to once this save holds it must be that
-    // one (75 saying that it was replaced otherwise), unless there is none.
-    FileOutput(const QString& path, Mode mode, const FileIdentity& expected = FileIdentity());
+    // one, as it was then, same size and time of change (75 saying that it was replaced
+    // otherwise), unless there is none. Shown is told of a wait for another save; heldText is
+    // the cause the error of a wait that ends too early gives when it cannot tell that a save
+    // holds the file.
+    FileOutput(const QString& path, Mode mode, const FileVersion& expected = FileVersion(),
+               const WaitShown& shown = nullptr, const QString& heldText = QString());
     ~FileOutput() override;
     FileOutput(const FileOutput&) = delete;
     FileOutput& operator=(const FileOutput&) = delete;
 
     // The file named in error messages: the path given.
     const QString& path() const { return path_; }
-    // The file written, once committed.
-    const FileIdentity& identity() const { return identity_; }
+    // The file written, as it is once committed.
+    const FileVersion& version() const { return version_; }
 
     // Writes everything or raises the write's error.
     void writeAll(const char* data, qint64 size);
@@ -113,9 +156,10 @@ private:
     // Raises the error number with the file's path after its description.
     [[noreturn]] void raiseNumber(int32_t number, const QString& cause = QString()) const;
     [[noreturn]] void raiseErrno(int err) const;
-    void openReplacement(const FileIdentity& expected);
-    bool openExisting(const ::stat& found, const FileIdentity& expected);
-    void holdAgainstOtherSaves(int target) const;
+    void openReplacement(const FileVersion& expected);
+    bool openExisting(const ::stat& found, const FileVersion& expected);
+    void holdAgainstOtherSaves(int target, const ::stat& file);
+    void releaseLock();
     bool makeStandIn(const ::stat& existing, int target);
     void commitInPlace();
     void reserve(qint64 length, qint64 oldLength);
@@ -134,7 +178,10 @@ private:
     bool inPlace_ = false;
     QByteArray buffer_;     // in place: the content, written on commit
     FileIdentity existing_; // Replace: the file found at the path, if any
-    FileIdentity identity_;
+    FileVersion version_;
+    WaitShown shown_;
+    QString heldText_;
+    std::unique_ptr<LockFile> lock_; // Replace: the lock file held, if any
     int failedErrno_ = 0;
     bool committed_ = false;
 };

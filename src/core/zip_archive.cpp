@@ -136,8 +136,9 @@ void ZipArchive::addData(const QString& entryName, Producer produce, const QStri
     entries_.push_back(Entry{entryName, QString(), std::move(produce), password});
 }
 
-FileIdentity ZipArchive::write(const QString& target, const FileIdentity& expected) const {
-    FileOutput out(target, FileOutput::Mode::Replace, expected);
+FileVersion ZipArchive::write(const QString& target, const FileVersion& expected,
+                              const WaitShown& shown, const QString& heldText) const {
+    FileOutput out(target, FileOutput::Mode::Replace, expected, shown, heldText);
     // Every failure inside the component shows as a zip error; the file knows its cause.
     const auto failed = [&](int32_t number) {
         out.raiseIfFailed();
@@ -215,7 +216,7 @@ FileIdentity ZipArchive::write(const QString& target, const FileIdentity& expect
     zip.close();
     if (zip.getZipError() != ZIP_OK) failed(ErrDeviceIO);
     out.commit();
-    return out.identity();
+    return out.version();
 }
 
 QStringList ZipArchive::extract(const QString& archive, const QString& folder,
@@ -250,7 +251,7 @@ ZipReader::ZipReader(const QString& archive, const QString& password, const ZipL
         if (folder) throw fileError(ErrPathFileAccess, archive);
         fail(ErrZipNotArchive);
     }
-    identity_ = FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+    version_ = versionOfOpenFile(fd);
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

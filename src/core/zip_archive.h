@@ -61,9 +61,11 @@ public:
 
     // Writes the entries, in the order added, as an archive at target, saved as FileOutput's
     // Replace saves a file: a failure leaves an earlier file of that name as it was, and a
-    // file other than expected (when not null) at that name is refused. A full disk is error
-    // 61 naming the target. Returns the file written.
-    FileIdentity write(const QString& target, const FileIdentity& expected = FileIdentity()) const;
+    // file other than expected (when not null) at that name, or one changed since, is
+    // refused. A full disk is error 61 naming the target. Shown and heldText are FileOutput's.
+    // Returns the file written, as it is then.
+    FileVersion write(const QString& target, const FileVersion& expected = FileVersion(),
+                      const WaitShown& shown = nullptr, const QString& heldText = QString()) const;
 
     // Extracts every entry of an archive into folder under its bare name (the text after the
     // last "/" or "\"); entries whose bare name is empty, "." or ".." are skipped, and only
@@ -110,8 +112,9 @@ public:
 
     // The bare names, in archive order, each once.
     const QStringList& names() const { return names_; }
-    // The file read.
-    const FileIdentity& identity() const { return identity_; }
+    // The file read, as it was when opened.
+    const FileIdentity& identity() const { return version_.identity; }
+    const FileVersion& version() const { return version_; }
     bool contains(const QString& name) const { return entries_.contains(name); }
     // The size the entry declares; -1 when there is no such entry.
     qint64 declaredSize(const QString& name) const;
@@ -166,7 +169,7 @@ private:
     qint64 total_ = 0;
     QStringList names_;
     QHash<QString, Entry> entries_;
-    FileIdentity identity_;
+    FileVersion version_;
 };
 
 } // namespace rt

@@ -497,10 +497,34 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10031);
     loadPictures(Doc, zip, FileName);
     Doc.FileName = FileName;
-    Doc.FileId = zip.identity();
+    Doc.FileSeen = zip.version();
     // A document that reads well needs nothing that killed saves of it left behind.
     rt::removePartialFiles(FileName);
     return true;
+}
+
+// One whole reading as readOnce reads, which a save of the file that it meets holds up: it
+// begins once no save holds the file, and is made again when a save wrote the file meanwhile,
+// or holds it once the reading failed, since a file written in place is whole only once its
+// save ends. So the reading gives the year before the save or after it, whole. A year still
+// damaged once no save holds it, or after the wait's bound, fails as ever.
+bool readBesideSaves(const QString& FileName, CalDocument& Doc, const QString& Password) {
+    const auto until = rt::saveWaitEnd();
+    const auto pastBound = [&] { return std::chrono::steady_clock::now() >= until; };
+    for (;;) {
+        rt::waitWhileSaving(FileName, until, [](bool waiting) {
+            if (waiting) setStep(10172);
+        });
+        const rt::FileVersion before = rt::versionOfFile(FileName);
+        try {
+            if (!readOnce(FileName, Doc, Password)) return false;
+            if (Doc.FileSeen == rt::versionOfFile(FileName) || pastBound()) return true;
+        } catch (const rt::RtError&) {
+            const bool saveMet =
+                rt::saveHoldsFile(FileName) || rt::versionOfFile(FileName) != before;
+            if (!saveMet || pastBound()) throw;
+        }
+    }
 }
 
 // Whether the archive at path reads whole: its directory opens and every entry reads to its end
@@ -643,7 +667,7 @@ bool LoadCalFile(const QString& FileName, CalDocument& Doc) {
     QString password;
     for (;;) {
         try {
-            read = readOnce(FileName, Doc, password);
+            read = readBesideSaves(FileName, Doc, password);
             break;
         } catch (const rt::RtError& e) {
             if (e.Number == rt::ErrZipPassword) {

@@ -116,7 +116,7 @@ void showRefusal(const QString& FileName, const QString& Why) {
 // One whole attempt at writing; raises the first run-time error. The archive is made from
 // memory straight into its new file beside FileName: nothing of the document is written
 // anywhere else.
-rt::FileIdentity writeArchive(const QString& FileName, CalDocument& Doc, const QByteArray& Data) {
+rt::FileVersion writeArchive(const QString& FileName, CalDocument& Doc, const QByteArray& Data) {
     setStep(10025);
     rt::ZipArchive zip;
     // The window paints while the data is compressed; the user's input waits for the end.
@@ -133,8 +133,11 @@ rt::FileIdentity writeArchive(const QString& FileName, CalDocument& Doc, const Q
         });
 
     setStep(10027);
-    // Saved over its own file, the document must still find there the file it came from.
-    return zip.write(FileName, FileName == Doc.FileName ? Doc.FileId : rt::FileIdentity());
+    // Saved over its own file, the document must still find there the file it came from, as
+    // this program last read or wrote it. A wait for another save shows in the caption.
+    return zip.write(
+        FileName, FileName == Doc.FileName ? Doc.FileSeen : rt::FileVersion(),
+        [](bool waiting) { setStep(waiting ? 10172 : 10027); }, rt::LoadResString(10173));
 }
 
 // About the size of Doc's text, a little more: its day items take nearly all of it, each its
@@ -250,11 +253,11 @@ bool SaveCalFile(const QString& FileName, CalDocument& Doc) {
     bool written = false;
     for (;;) {
         try {
-            const rt::FileIdentity file = writeArchive(FileName, Doc, data);
+            const rt::FileVersion file = writeArchive(FileName, Doc, data);
             CurDoc.FileName = FileName;
-            CurDoc.FileId = file;
+            CurDoc.FileSeen = file;
             Doc.FileName = FileName;
-            Doc.FileId = file;
+            Doc.FileSeen = file;
             rt::DoEventsNoInput();
             written = true;
             break;

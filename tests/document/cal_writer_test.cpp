@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <cstring>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +198,46 @@ TEST_F(CalWriter, RetryWritesTheWholeFileAgainFromItsFirstLine) {
     EXPECT_EQ(entriesOf(target).size(), 5);
 }
 
+// A save remembers the file it wrote, in place too, so the next save of a document read goes on;
+// a save that finds the year's lock file held waits, saying so in its caption, then gives up
+// with the year and the lock file as they were.
+TEST_F(CalWriter, SavesInARowGoOnAndASaveThatMustWaitSaysSo) {
+    CalDocument doc;
+    SetDocDefaults(doc);
+    const QString target = dir.filePath(QStringLiteral("doc.cal"));
+    ASSERT_TRUE(SaveCalFile(target, doc));
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("link.cal"))).constData()),
+              0); // written in place from now on
+    ASSERT_TRUE(LoadCalFile(target, doc));
+    ui().msgBoxAnswers = {rt::vbCancel, rt::vbCancel};
+    for (int save = 0; save < 2; ++save) {
+        // A longer author each time: saves within one tick of the clock differ by their size.
+        doc.Author += QString::number(QRandomGenerator::global()->generate64(), 36);
+        ASSERT_TRUE(SaveCalFile(target, doc)) << ui().msgBoxCalls.back().prompt.toStdString();
+    }
+    const QByteArray saved = readFile(target);
+
+    QFile lock(dir.filePath(QStringLiteral(".doc.cal.mirovanta-lock")));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX), 0);
+    rt::setSaveLockWait(200);
+    views().ClearCalls();
+    ui().msgBoxAnswers = {rt::vbCancel};
+    EXPECT_FALSE(SaveCalFile(target, doc));
+    rt::setSaveLockWait(30000);
+    const QString wait = QStringLiteral("SetLoadingCaption(1,%1)").arg(rt::LoadResString(10172));
+    EXPECT_EQ(views().CallsOf(QStringLiteral("SetLoadingCaption(1,")).mid(2),
+              (QStringList{QStringLiteral("SetLoadingCaption(1,%1)").arg(rt::LoadResString(10027)),
+                           wait}));
+    ASSERT_EQ(ui().msgBoxCalls.size(), 1u);
+    EXPECT_TRUE(ui().msgBoxCalls[0].prompt.contains(
+        QStringLiteral("un autre enregistrement de ce fichier est en cours")));
+    EXPECT_EQ(readFile(target), saved);
+    EXPECT_TRUE(lock.exists());
+}
+
 TEST_F(CalWriter, FailingDeviceLeavesThePreviousFileByteForByte) {
     CalDocument doc = fullDocument(dir);
     // Two pictures of random pixels: each fits under the file size limit set below, the
@@ -337,8 +378,9 @@ TEST_F(CalWriter, AKilledSaveLeavesNothingOutsideAndTheNextSaveRemovesItsPartial
 // user may save in, and refuses what would write elsewhere. Each row prepares the folder $D and
 // its document $F as root (with the shell functions below; the helper program is $H), saves $F
 // as a user, and checks the files as root. The helper's year of N items holds N lines
-// "... ment n° ..." in its data. A row with a rival holds its save once it holds the file, then
-// starts the rival's save, which must wait for it, and lets the first go on.
+// "... ment n° ..." in its data. A row with a rival holds its save once it holds the file (or once
+// it has written it in place), then starts the rival, which must wait for it, and lets the
+// first go on; or the rival opens the year once the first has, and saves once the first has.
 TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to make two ordinary users";
     ASSERT_TRUE(testing_support::makeOrdinaryUsers());
@@ -361,7 +403,15 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         "meta() { getfacl -c \"$F\"; getfattr -d \"$F\" | tail -n +2; }\n"
         "family() { chgrp mrvfamily \"$D\"; chmod 775 \"$D\"; }\n"
         "notes() { mkdir \"$D/a\"; echo notes > \"$D/a/n.txt\"; chown -R mrvalice \"$D/a\"; }\n"
-        "plant() { rm \"$F\"; ln -s \"$D/a/n.txt\" \"$F\"; chown -h mrvbob \"$F\"; }\n");
+        "plant() { rm \"$F\"; ln -s \"$D/a/n.txt\" \"$F\"; chown -h mrvbob \"$F\"; }\n"
+        // mrvbob runs a command that locks the year, its pid in $D/holder, until released.
+        "heldBy() { setpriv --reuid=mrvbob --regid=mrvbob --init-groups -- \"$@\" "
+        ">/dev/null 2>&1 & echo $! > \"$D/holder\"; i=0;\n"
+        "  until grep -q \":$(stat -c %i \"$F\") \" /proc/locks; do\n"
+        "  i=$((i+1)); [ $i -lt 200 ] || return 1; sleep 0.05; done; }\n"
+        "released() { kill $(cat \"$D/holder\"); }\n"
+        "flockHeld() { heldBy sh -c 'exec 9<\"$F\"; flock -x 9; exec sleep 60'; }\n"
+        "readLockHeld() { heldBy \"$H\" --lock-read \"$F\"; }\n");
     const struct {
         const char* name;
         const char* setup; // as root; a row with the setup of the one before goes on in its folder
@@ -372,9 +422,12 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         const char* between; // as root, after the open of --resave and before the save
         const char* message; // in the message box (%1 the file, %2 its folder); "" when saved
         const char* check;   // as root, must succeed
-        const char* rival = nullptr;       // "USER MODE" of the second save
-        const char* rivalMessage = "";     // in its message box; "" when saved
-        int rivalLockWaitMs = 0;           // how long it waits for the first; 0 for as shipped
+        const char* rival = nullptr;   // "USER MODE" of the second save (or reading)
+        const char* rivalMessage = ""; // in its message box; "" when saved (or read)
+        int rivalLockWaitMs = 0;       // how long it waits for the first; 0 for as shipped
+        // The rival starts once the first is "holding", has "written" in place, or has "read".
+        const char* rivalStarts = "holding";
+        int lockWaitMs = 0; // how long the first waits for another; 0 for as shipped
     } cases[] = {
         // clang-format off
         // The owner's own file: a new file takes its place, with its group, access list and
@@ -437,12 +490,36 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         {"the owner's rename waits for the other's write in place", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"",
          "mrvbob", 0, "--save 5", "", "", "! inPlace; items 3000; is mrvalice:mrvfamily:664; noPartial",
          "mrvalice --save 3000"},
-        {"a write in place after the owner's rename finds the file replaced", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"",
-         "mrvalice", 0, "--save 3000", "", "", "! inPlace; items 3000; noPartial", "mrvbob --resave",
-         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis"},
+        // A reading that meets a save waits for it, and saves the year it then reads.
+        {"a reading that meets the owner's rename waits for it", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"",
+         "mrvalice", 0, "--save 3000", "", "", "! inPlace; items 3000; noPartial", "mrvbob --resave"},
         {"a save that waits too long gives up", "family; old; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"",
          "mrvbob", 0, "--save 5", "", "", "inPlace; items 5; noPartial", "mrvalice --save 3000",
          "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (un autre enregistrement de ce fichier est en cours", 300},
+        {"a reading in the middle of a write in place waits for its end", "family; $H --save \"$F\" 3000 >/dev/null; "
+         "stat -c %i \"$F\" > \"$D/ino\"; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"",
+         "mrvbob", 0, "--save 5", "", "", "inPlace; items 5; noPartial; unzip -tq \"$F\"", "mrvalice", "", 0, "written"},
+        // Two members with the year open: the second save finds the year changed since it was
+        // read, whichever road each takes, and the first's entries stay.
+        {"both open, the other member saves in place first", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"",
+         "mrvbob", 0, "--resave 2", "", "", "inPlace; items 5; noPartial", "mrvalice --resave 1",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis", 0, "read"},
+        {"both open, two members in place", "family; old; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"",
+         "mrvbob", 0, "--resave 2", "", "", "inPlace; items 5; noPartial", "mrvalice --resave 1",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis", 0, "read"},
+        {"both open, the owner's rename first", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"",
+         "mrvalice", 0, "--resave 1", "", "", "! inPlace; items 4; noPartial", "mrvbob --resave 2",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis", 0, "read"},
+        // A member who may only read the year cannot hold its saves with a lock, on either
+        // road; where the folder cannot hold a lock file, a reading's record lock still can
+        // (as before), and the message says that another program holds the year.
+        {"a read-only member's lock, the owner's rename", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 644 \"$F\"; flockHeld",
+         "mrvalice", 0, "--save 5", "", "", "r=0; ! inPlace && items 5 && noPartial || r=1; released; exit $r"},
+        {"a read-only member's lock, in place", "old; chown mrvalice \"$F\"; flockHeld",
+         "mrvalice", 0, "--save 5", "", "", "r=0; inPlace && items 5 || r=1; released; exit $r"},
+        {"a reading's record lock where no lock file can be made", "old; chown mrvalice \"$F\"; readLockHeld",
+         "mrvalice", 0, "--save 5", "", "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (un autre programme tient ce calendrier verrouillé",
+         "r=0; unchanged && inPlace || r=1; released; exit $r", nullptr, "", 0, "holding", 300},
         // A year that an interrupted save left damaged names the whole copy kept beside it, not
         // the newer unfinished one, and leaves both.
         {"a damaged year names its whole copy", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
@@ -493,7 +570,11 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         };
         QProcess save;
         QProcessEnvironment saveEnv = env;
-        if (c.rival) saveEnv.insert(QStringLiteral("MRV_HOLD_SAVE"), QStringLiteral("1"));
+        const bool rivalOpensFirst = c.rival && std::strcmp(c.rivalStarts, "read") == 0;
+        if (c.rival && !rivalOpensFirst)
+            saveEnv.insert(QStringLiteral("MRV_HOLD_SAVE"), QLatin1String(c.rivalStarts));
+        if (c.lockWaitMs > 0)
+            saveEnv.insert(QStringLiteral("MRV_SAVE_LOCK_WAIT_MS"), QString::number(c.lockWaitMs));
         save.setProcessEnvironment(saveEnv);
         save.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
         if (mode[0] == QLatin1String("--resave")) waitForLine(save, "read ");
@@ -502,9 +583,11 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         }
         QProcess rival;
         QString rivalOut;
+        const QStringList rivalMode = QString::fromLatin1(c.rival).split(u' ');
         if (c.rival) {
-            ASSERT_TRUE(waitForLine(save, "holding")) << save.readAll().toStdString();
-            const QStringList rivalMode = QString::fromLatin1(c.rival).split(u' ');
+            if (!rivalOpensFirst) {
+                ASSERT_TRUE(waitForLine(save, "holding")) << save.readAll().toStdString();
+            }
             QProcessEnvironment rivalEnv = env;
             if (c.rivalLockWaitMs > 0)
                 rivalEnv.insert(QStringLiteral("MRV_SAVE_LOCK_WAIT_MS"),
@@ -515,10 +598,15 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
                          QStringLiteral("exec setpriv --reuid=%1 --regid=%1 --init-groups -- "
                                         "\"$H\" %2 \"$F\" %3")
                              .arg(rivalMode.value(0), rivalMode.value(1), rivalMode.value(2))});
+        }
+        if (rivalOpensFirst) { // both have the year open; the first saves, then the rival
+            ASSERT_TRUE(waitForLine(rival, "read 1")) << rival.peek(1 << 16).toStdString();
+        } else if (c.rival) {
             rival.closeWriteChannel();
-            // The rival waits for the first save: it has not saved when the first goes on.
+            // The rival waits for the first save: it has not saved or read when the first goes on.
             EXPECT_TRUE(waitForLine(rival, "waiting")) << rival.peek(1 << 16).toStdString();
             EXPECT_FALSE(rival.peek(1 << 16).contains("saved "));
+            EXPECT_FALSE(rival.peek(1 << 16).contains("read "));
             if (c.rivalLockWaitMs > 0) { // it gives up while the first still holds the file
                 EXPECT_TRUE(rival.waitForFinished(20000));
             }
@@ -526,15 +614,20 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         }
         save.closeWriteChannel();
         ASSERT_TRUE(save.waitForFinished(120000));
+        if (rivalOpensFirst) rival.closeWriteChannel();
         if (c.rival) {
             ASSERT_TRUE(rival.state() == QProcess::NotRunning || rival.waitForFinished(120000));
             rivalOut = QString::fromUtf8(rival.readAllStandardOutput());
             const QString expected =
                 QString::fromUtf8(c.rivalMessage)
                     .replace(QStringLiteral("%1"), env.value(QStringLiteral("F")));
-            EXPECT_TRUE(rivalOut.contains(expected.isEmpty() ? QStringLiteral("saved 1")
-                                                             : QStringLiteral("saved 0\nmessage ")))
-                << rivalOut.toStdString();
+            const QString outcome =
+                QLatin1String(rivalMode.size() < 2 ? "read " : "saved ") +
+                (expected.isEmpty() ? QStringLiteral("1") : QStringLiteral("0\nmessage "));
+            EXPECT_TRUE(rivalOut.contains(outcome)) << rivalOut.toStdString();
+            if (expected.isEmpty()) {
+                EXPECT_FALSE(rivalOut.contains("message ")) << rivalOut.toStdString();
+            }
             EXPECT_TRUE(rivalOut.contains(expected)) << rivalOut.toStdString();
         }
         const QString out = QString::fromUtf8(save.readAllStandardOutput());

@@ -6,16 +6,19 @@
 //   vmhwm <peak resident memory in KiB>
 // With --save, it saves instead a year of ITEMS day items as FILE and prints "saved 1|0" and
 // the messages. With --resave, it opens FILE, prints "read 1|0", waits for a line (or the end)
-// on its standard input, saves the document over FILE as the Save command does and prints
-// "saved 1|0" and the messages.
-// A save prints "waiting" when it begins to wait for another save of the file. With
-// MRV_HOLD_SAVE set, it prints "holding" once it holds the file and is about to write it, and
-// waits for a line on its standard input; MRV_SAVE_LOCK_WAIT_MS sets how long it waits for
-// another save.
+// on its standard input, adds ITEMS day items (none when not given), saves the document over
+// FILE as the Save command does and prints "saved 1|0" and the messages.
+// A save or a reading prints "waiting" when it begins to wait for another save of the file.
+// With MRV_HOLD_SAVE set, a save prints "holding" once it holds the file and is about to write
+// it (with MRV_HOLD_SAVE=written: once it has written it in place, before its end), and waits
+// for a line on its standard input; MRV_SAVE_LOCK_WAIT_MS sets how long it waits for another
+// save. With --lock-read, it locks the whole of FILE for reading, as a program that locks what
+// it reads, and keeps the lock for a minute.
 //
 // cal_open_helper FILE
 // cal_open_helper --save FILE ITEMS
-// cal_open_helper --resave FILE
+// cal_open_helper --resave FILE [ITEMS]
+// cal_open_helper --lock-read FILE
 
 #include "core/file_output.h"
 #include "core/rt_error.h"
@@ -29,6 +32,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -42,9 +48,11 @@ long peakResidentKiB() {
 }
 
 void onSaveStep(rt::SaveStep step) {
+    const bool holdWritten = qEnvironmentVariable("MRV_HOLD_SAVE") == QLatin1String("written");
     if (step == rt::SaveStep::WaitForOtherSave) {
         std::printf("waiting\n");
-    } else if (qEnvironmentVariableIsSet("MRV_HOLD_SAVE")) {
+    } else if (qEnvironmentVariableIsSet("MRV_HOLD_SAVE") &&
+               (step == rt::SaveStep::Written) == holdWritten) {
         std::printf("holding\n");
         std::fflush(stdout);
         char line[16];
@@ -56,6 +64,15 @@ void onSaveStep(rt::SaveStep step) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--lock-read") {
+        const int fd = ::open(argv[2], O_RDONLY);
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLKW, &whole) != 0) return 1;
+        ::sleep(60);
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     rt::prepareProcessSignals(); // as the program's application object does
@@ -64,7 +81,8 @@ int main(int argc, char** argv) {
         rt::setSaveLockWait(qEnvironmentVariableIntValue("MRV_SAVE_LOCK_WAIT_MS"));
     const bool save = app.arguments().value(1) == QLatin1String("--save");
     const bool resave = app.arguments().value(1) == QLatin1String("--resave");
-    if (app.arguments().size() != (save ? 4 : resave ? 3 : 2)) {
+    const qsizetype arguments = app.arguments().size();
+    if (save ? arguments != 4 : resave ? arguments != 3 && arguments != 4 : arguments != 2) {
         std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
@@ -82,17 +100,20 @@ int main(int argc, char** argv) {
             std::printf("message %s\n", qPrintable(QString(box.prompt).replace(u'\r', u'|')));
     };
 
-    if (save) {
-        CalDocument doc = BlankDocument(true);
-        doc.Year = QStringLiteral("2004");
-        doc.OpenMonth = QStringLiteral("00");
-        const int items = app.arguments()[3].toInt();
+    // Adds items to the year, each in a line "... ment n° ..." of its data.
+    const auto addItems = [](CalDocument& doc, int items) {
         for (int i = 0; i < items; ++i) {
             DayCell& cell = doc.Months(i % 12 + 1).Cells(kFirstCell + i / 12 % 42);
             EVItem item;
             item.Text = QStringLiteral("Élément n° %1 du grand calendrier").arg(i);
             ListAppend(cell, item);
         }
+    };
+    if (save) {
+        CalDocument doc = BlankDocument(true);
+        doc.Year = QStringLiteral("2004");
+        doc.OpenMonth = QStringLiteral("00");
+        addItems(doc, app.arguments()[3].toInt());
         std::printf("saved %d\n", SaveCalFile(app.arguments()[2], doc) ? 1 : 0);
         printMessages();
         return 0;
@@ -103,6 +124,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         char line[16];
         (void)std::fgets(line, sizeof line, stdin);
+        addItems(CurDoc, app.arguments().value(3).toInt());
         std::printf("saved %d\n", SaveCalFile(file, CurDoc) ? 1 : 0);
         printMessages();
         return 0;

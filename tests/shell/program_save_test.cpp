@@ -65,7 +65,42 @@ TEST(ProgramSave, FamilyMembersSaveTheirSharedYearInTurn) {
     const auto xdotool = [&](const QStringList& args) {
         return run(QStringLiteral("xdotool"), args, env);
     };
+    // The window of program whose title holds name, once shown; "" when none comes. A search
+    // ends with an X error, and nothing found, when a window it looks at goes meanwhile (the
+    // splash): it is asked again.
+    const auto windowOf = [&](const QProcess& program, const QString& name) {
+        QString window;
+        QElapsedTimer searching;
+        searching.start();
+        while (window.isEmpty() && !searching.hasExpired(30000))
+            window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                              QStringLiteral("--all"), QStringLiteral("--pid"),
+                              QString::number(program.processId()), QStringLiteral("--name"), name})
+                         .section(u'\n', 0, 0);
+        QThread::msleep(500);
+        return window;
+    };
     const auto stamp = [&] { return sh(QStringLiteral("stat -c %i.%Y.%y '%1'").arg(year)); };
+    // The program as user, with the year; its main window once shown.
+    const auto start = [&](QProcess& program, const QString& user) {
+        const QString home = top.filePath(user);
+        if (sh(QStringLiteral("mkdir -p '%1' && chown %2 '%1' && echo ok").arg(home, user)) !=
+            QLatin1String("ok"))
+            return QString();
+        env.insert(QStringLiteral("HOME"), home);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral("setpriv"),
+                      {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
+                       QStringLiteral("--init-groups"), QStringLiteral(MIROVANTA_PROGRAM), year});
+        return windowOf(program, QStringLiteral("Mirovanta v"));
+    };
+    // A click on the toolbar's third button, Save, in the window raised above the others: an
+    // unchanged document is written whole.
+    const auto clickSave = [&](const QString& window) {
+        xdotool({QStringLiteral("windowraise"), window, QStringLiteral("mousemove"),
+                 QStringLiteral("--window"), window, QStringLiteral("66"), QStringLiteral("15"),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
 
     // The owner's save replaces the file, the other member's writes in it: the owner, group and
     // mode stay, and no partial file is left.
@@ -75,32 +110,11 @@ TEST(ProgramSave, FamilyMembersSaveTheirSharedYearInTurn) {
     } saves[] = {{"mrvalice", false}, {"mrvbob", true}, {"mrvalice", false}};
     for (const auto& s : saves) {
         SCOPED_TRACE(s.user);
-        const QString user = QLatin1String(s.user);
-        const QString home = top.filePath(user);
-        ASSERT_EQ(sh(QStringLiteral("mkdir -p '%1' && chown %2 '%1' && echo ok").arg(home, user)),
-                  QStringLiteral("ok"));
-        env.insert(QStringLiteral("HOME"), home);
         const QString before = stamp();
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral("setpriv"),
-                      {QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user,
-                       QStringLiteral("--init-groups"), QStringLiteral(MIROVANTA_PROGRAM), year});
-        // The main window, then a click on the toolbar's third button, Save: an unchanged
-        // document is written whole. A search ends with an X error, and nothing found, when a
-        // window it looks at goes meanwhile (the splash): it is asked again.
-        QString window;
-        QElapsedTimer searching;
-        searching.start();
-        while (window.isEmpty() && !searching.hasExpired(30000))
-            window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                              QStringLiteral("--name"), QStringLiteral("Mirovanta v")})
-                         .section(u'\n', 0, 0);
+        const QString window = start(program, QLatin1String(s.user));
         ASSERT_FALSE(window.isEmpty()) << "no main window";
-        QThread::msleep(500);
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                 QStringLiteral("66"), QStringLiteral("15"), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        clickSave(window);
         for (int i = 0; i < 150 && stamp() == before; ++i)
             QThread::msleep(100);
         const QString after = stamp();
@@ -116,6 +130,28 @@ TEST(ProgramSave, FamilyMembersSaveTheirSharedYearInTurn) {
             sh(QStringLiteral("stat -c %U:%G:%a '%1'; unzip -tq '%1' >/dev/null && ").arg(year) +
                partials),
             QStringLiteral("mrvalice:mrvfamily:664\n0"));
+    }
+
+    // Both members have the year open; the other member saves it, then the owner: the owner's
+    // save finds the year changed since it was read and says so, and the other's year stays.
+    QProcess owner;
+    QProcess other;
+    const QString ownerWindow = start(owner, QStringLiteral("mrvalice"));
+    const QString otherWindow = start(other, QStringLiteral("mrvbob"));
+    ASSERT_FALSE(ownerWindow.isEmpty() || otherWindow.isEmpty()) << "no main window";
+    const QString before = stamp();
+    clickSave(otherWindow);
+    for (int i = 0; i < 150 && stamp() == before; ++i)
+        QThread::msleep(100);
+    const QString saved = stamp();
+    EXPECT_NE(saved, before) << "not saved";
+    clickSave(ownerWindow);
+    EXPECT_FALSE(windowOf(owner, QStringLiteral("Erreur de fichier CAL")).isEmpty())
+        << "no message";
+    EXPECT_EQ(stamp().toStdString(), saved.toStdString()) << before.toStdString();
+    for (QProcess* program : {&owner, &other}) {
+        program->terminate();
+        program->waitForFinished(5000);
     }
     x.terminate();
     x.waitForFinished(5000);
