@@ -199,7 +199,7 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(big.save(&buffer, "PNG"));
     }
-    const auto fortyPictures = [&] {
+    const auto fortyPictures = [&](const QByteArray& png) {
         CalDocument doc;
         SetDocDefaults(doc);
         doc.Year = QStringLiteral("2004");
@@ -210,6 +210,28 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         }
         files[0].second = WriteCalData(doc);
         return files;
+    };
+    // Six items whose GIFs declare a logical screen of 7071 x 7071 around a frame of 16 x 16,
+    // in entries or files of their own: 1.2 GB once decoded.
+    const auto sixGifs = [&](bool embedded) {
+        QByteArray gif = QByteArray("GIF89a") + QByteArray::fromHex("9f1b9f1b800000000000ffffff") +
+                         ',' + QByteArray::fromHex("000000001000100000020244010000") + ';';
+        CalDocument doc;
+        SetDocDefaults(doc);
+        doc.Year = QStringLiteral("2004");
+        doc.EmbedPictures = embedded ? 1 : 0;
+        std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("caldata.cal"), {}}};
+        for (int i = 0; i < 6; ++i) {
+            const QString name = dir.filePath(QStringLiteral("écran%1.gif").arg(i));
+            addItemPicture(doc, rt::Picture());
+            doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = name;
+            if (embedded)
+                files.push_back({ItemPictureEntryName(1, 10, i), gif});
+            else
+                writeFile(name, gif);
+        }
+        files[0].second = WriteCalData(doc);
+        return makeArchive(dir, QStringLiteral("écrans.cal"), files);
     };
     // A document whose default background is the picture: an entry of it, or its own file.
     const auto background = [&](const QString& name, const QByteArray& picture, bool embedded) {
@@ -252,8 +274,12 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         // takes some 20), which a decoder allocating what a file declares passes (1.8 GB).
         qint64 peakMiB = 1536;
     } cases[] = {
+        {"six GIFs whose screens take 1.2 GB, in entries", [&] { return sixGifs(true); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
+        {"those GIFs in files of their own", [&] { return sixGifs(false); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
         {"forty pictures of 5600 x 5600 in a small archive",
-         [&] { return makeArchive(dir, QStringLiteral("images.cal"), fortyPictures()); }, false,
+         [&] { return makeArchive(dir, QStringLiteral("images.cal"), fortyPictures(png)); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
         {"a background entry whose PNG declares a text of 1.8 GB after its pixels",
          [&] {
@@ -297,22 +323,73 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
          },
          false, codeOne(ErrBadFileFormat, TooManyItemsText())},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = c.make();
+    const auto expectOpened = [&](const QString& file, bool opens, const QString& message,
+                                  qint64 peakMiB, long cpuMilliseconds) {
         const QStringList report = openInChild(file);
         QFile::remove(file);
         const QStringList messages = report.filter(QRegularExpression(QStringLiteral("^message ")));
-        EXPECT_EQ(report.value(0), c.opens ? QStringLiteral("read 1") : QStringLiteral("read 0"));
+        EXPECT_EQ(report.value(0), opens ? QStringLiteral("read 1") : QStringLiteral("read 0"));
         // Opened without a word, or with the one message that says why it is refused or what
         // it could not load.
-        ASSERT_EQ(messages.size(), c.message.isEmpty() ? 0 : 1) << report.join(u'\n').toStdString();
-        if (!c.message.isEmpty()) {
-            EXPECT_TRUE(messages[0].section(u'|', 3).startsWith(c.message))
+        ASSERT_EQ(messages.size(), message.isEmpty() ? 0 : 1) << report.join(u'\n').toStdString();
+        if (!message.isEmpty()) {
+            EXPECT_TRUE(messages[0].section(u'|', 3).startsWith(message))
                 << messages[0].toStdString();
         }
         const qint64 peakKiB = report.filter(QStringLiteral("vmhwm ")).value(0).mid(6).toLongLong();
         EXPECT_GT(peakKiB, 0);
-        EXPECT_LT(peakKiB, c.peakMiB * 1024);
+        EXPECT_LT(peakKiB, peakMiB * 1024);
+        const long cpu = report.filter(QStringLiteral("cpu ")).value(0).mid(4).toLong();
+        EXPECT_GE(cpu, 0);
+        if (cpuMilliseconds > 0) {
+            EXPECT_LT(cpu, cpuMilliseconds);
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectOpened(c.make(), c.opens, c.message, c.peakMiB, 0);
+    }
+
+    // Pictures that would freeze the program or pass its limit while they are decoded, each as
+    // the background's entry and as its own file: the document opens without them (or with the
+    // last, looked at in good time), within the memory of one picture and a few seconds of work.
+    QImage mono(7071, 7071, QImage::Format_Mono);
+    mono.fill(0);
+    QByteArray segments;
+    QBuffer jpeg(&segments);
+    jpeg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(mono.copy(0, 0, 4, 4).save(&jpeg, "JPG"));
+    const struct {
+        const char* name;
+        QByteArray picture;
+        bool loads = false;
+    } pictures[] = {
+        {"a progressive JPEG of 2000 x 2000 with 1,000 scans",
+         testing_support::progressiveJpeg(QSize(2000, 2000), 1000, true)},
+        {"one of 3500 x 3500 with 100 scans: more blocks than a few seconds go through",
+         testing_support::progressiveJpeg(QSize(3500, 3500), 90, true)},
+        {"one declaring 7000 x 7000, whose coefficients pass the per-picture limit",
+         testing_support::progressiveJpeg(QSize(7000, 7000), 0, false)},
+        {"a PNG of 16 x 16 whose image data runs 4 MiB past its rows",
+         testing_support::pngInflatingPastItsRows(16, 16, 4 << 20)},
+        {"one of 2000 x 2000 whose image data inflates 300 MiB past its rows",
+         testing_support::pngInflatingPastItsRows(2000, 2000, qint64(300) << 20)},
+        {"one of 7071 x 7071 with 15 MiB of text",
+         testing_support::pngWith(mono, "IDAT",
+                                  testing_support::pngChunk("tEXt", QByteArray("Comment\0", 8) +
+                                                                        QByteArray(1 << 20, 't'))
+                                      .repeated(15))},
+        {"a JPEG of 4 x 4 after 2.5 million empty segments, each a marker to find",
+         segments.insert(2, QByteArray::fromHex("ffe30002").repeated(2'500'000)), true},
+    };
+    for (const auto& p : pictures) {
+        for (const bool embedded : {true, false}) {
+            SCOPED_TRACE(std::string(p.name) + (embedded ? " (entry)" : " (file)"));
+            const QString name = QStringLiteral("hostile.pic");
+            const QString refused =
+                embedded ? embeddedBackground : notLoaded(10046, dir.filePath(name));
+            expectOpened(background(name, p.picture, embedded), true, p.loads ? QString() : refused,
+                         kOnePictureMiB, 3000);
+        }
     }
 }
