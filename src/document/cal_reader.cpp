@@ -659,6 +659,11 @@ bool LoadCalFile(const QString& FileName, CalDocument& Doc) {
                 ++passwordTries;
                 continue;
             }
+            // The pictures decoded so far are let go before the user is asked: a document
+            // refused for its pictures may hold up to the limit of them.
+            ForEachDocumentPicture(Doc, [](rt::Picture& picture, const auto&, const QString&) {
+                picture = rt::Picture::empty();
+            });
             // Retry reads again from the start: a blank document, a new extraction, line 1.
             if (ShowCalFileError(FileName, CalFileError::OtherError, 0, &e, QString(),
                                  wholeCopyNote(FileName, password)) != rt::vbRetry)

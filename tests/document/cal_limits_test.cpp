@@ -393,3 +393,38 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         }
     }
 }
+
+// Picture files that grow past the document's limit while the user reads a message about
+// another: the document is refused once they are decoded, and lets go of them before it says so.
+TEST_F(CalLimits, ADocumentRefusedForItsPicturesLetsGoOfThoseItDecoded) {
+    CalDocument doc;
+    SetDocDefaults(doc);
+    doc.Year = QStringLiteral("2004");
+    doc.EmbedPictures = 0;
+    doc.DefaultBackground.FileName = dir.filePath(QStringLiteral("absent.bmp"));
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << dir.filePath(QStringLiteral("photo%1.bmp").arg(i));
+        rt::SavePicture(lightPicture(1, 1), photos.back());
+        addItemPicture(doc, rt::Picture());
+        doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = photos.back();
+    }
+    const QString file = makeArchive(dir, QStringLiteral("photos.cal"),
+                                     {{QStringLiteral("caldata.cal"), WriteCalData(doc)}});
+    const qsizetype heldBefore = rt::DecodedPicturesInUse().count;
+    qsizetype heldWhenRefused = -1;
+    ui().onMsgBox = [&](const QString&) {
+        if (ui().msgBoxCalls.empty())
+            for (const QString& photo : photos)
+                rt::SavePicture(lightPicture(10000, 5000), photo);
+        else
+            heldWhenRefused = rt::DecodedPicturesInUse().count - heldBefore;
+    };
+    ui().msgBoxAnswers = {rt::vbOK, rt::vbCancel};
+    CalDocument read;
+    EXPECT_FALSE(LoadCalFile(file, read));
+    ASSERT_EQ(ui().msgBoxCalls.size(), 2u);
+    EXPECT_TRUE(ui().msgBoxCalls[1].prompt.contains(PicturesTooLargeText()));
+    EXPECT_EQ(heldWhenRefused, 0);
+    EXPECT_EQ(read.Months(1).Cells(10).Items[0].PictureFile, photos[0]); // the names stay
+}
