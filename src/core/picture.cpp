@@ -152,6 +152,13 @@ const QImage& Picture::image() const {
     return d_ ? d_->image : nullImage();
 }
 
+qint64 HeldBytes(const QImage& image) {
+    qint64 bytes = DecodedBytes(image.size());
+    for (const QString& key : image.textKeys())
+        bytes += (key.size() + image.text(key).size()) * qint64(sizeof(QChar));
+    return bytes;
+}
+
 QSize PictureFileSize(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) return QSize();

@@ -60,6 +60,9 @@ inline constexpr qint64 kDecodedBytesPerPixel = 4;
 inline qint64 DecodedBytes(QSize size) {
     return size.isValid() ? qint64(size.width()) * size.height() * kDecodedBytesPerPixel : 0;
 }
+// The bytes a decoded picture holds: its pixels as DecodedBytes counts them, and the texts its
+// file gave it (a PNG's text chunks, a JPEG's comments), which the image keeps in UTF-16.
+qint64 HeldBytes(const QImage& image);
 
 // The size in pixels of the image a picture file decodes to, as its header gives it, read
 // without decoding the picture (a GIF's logical screen, whatever frames it holds). An invalid

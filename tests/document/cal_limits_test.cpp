@@ -199,6 +199,15 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(big.save(&buffer, "PNG"));
     }
+    // One of 4 x 4 with 15 MiB of compressed text under keys of their own.
+    QByteArray texts;
+    for (int k = 0; k < 15; ++k)
+        texts += testing_support::pngChunk("zTXt", QStringLiteral("Clé%1").arg(k).toLatin1() +
+                                                       QByteArray(2, '\0') +
+                                                       qCompress(QByteArray(1 << 20, 't')).mid(4));
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    texts = testing_support::pngWith(tiny, "IDAT", texts);
     const auto fortyPictures = [&](const QByteArray& png) {
         CalDocument doc;
         SetDocDefaults(doc);
@@ -281,6 +290,9 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         {"forty pictures of 5600 x 5600 in a small archive",
          [&] { return makeArchive(dir, QStringLiteral("images.cal"), fortyPictures(png)); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
+        {"forty of 4 x 4 whose texts, which the pictures keep, take 1.2 GB",
+         [&] { return makeArchive(dir, QStringLiteral("textes.cal"), fortyPictures(texts)); },
+         false, codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
         {"a background entry whose PNG declares a text of 1.8 GB after its pixels",
          [&] {
              return background(QStringLiteral("fin.png"), pngDeclaringATextOf1_8GB("IEND"), true);
