@@ -208,40 +208,30 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
     QImage tiny(4, 4, QImage::Format_RGB32);
     tiny.fill(Qt::white);
     texts = testing_support::pngWith(tiny, "IDAT", texts);
-    const auto fortyPictures = [&](const QByteArray& png) {
-        CalDocument doc;
-        SetDocDefaults(doc);
-        doc.Year = QStringLiteral("2004");
-        std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("caldata.cal"), {}}};
-        for (int i = 0; i < 40; ++i) {
-            addItemPicture(doc, rt::Picture());
-            files.push_back({ItemPictureEntryName(1, 10, i), png});
-        }
-        files[0].second = WriteCalData(doc);
-        return files;
-    };
-    // Six items whose GIFs declare a logical screen of 7071 x 7071 around a frame of 16 x 16,
-    // in entries or files of their own: 1.2 GB once decoded.
-    const auto sixGifs = [&](bool embedded) {
-        QByteArray gif = QByteArray("GIF89a") + QByteArray::fromHex("9f1b9f1b800000000000ffffff") +
-                         ',' + QByteArray::fromHex("000000001000100000020244010000") + ';';
+    // A document of `count` items showing the picture: entries of it, or files of their own.
+    const auto pictures = [&](const QString& name, const QByteArray& picture, int count,
+                              bool embedded) {
         CalDocument doc;
         SetDocDefaults(doc);
         doc.Year = QStringLiteral("2004");
         doc.EmbedPictures = embedded ? 1 : 0;
         std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("caldata.cal"), {}}};
-        for (int i = 0; i < 6; ++i) {
-            const QString name = dir.filePath(QStringLiteral("écran%1.gif").arg(i));
+        for (int i = 0; i < count; ++i) {
             addItemPicture(doc, rt::Picture());
-            doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = name;
+            const QString file = dir.filePath(name + QString::number(i));
+            doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = file;
             if (embedded)
-                files.push_back({ItemPictureEntryName(1, 10, i), gif});
+                files.push_back({ItemPictureEntryName(1, 10, i), picture});
             else
-                writeFile(name, gif);
+                writeFile(file, picture);
         }
         files[0].second = WriteCalData(doc);
-        return makeArchive(dir, QStringLiteral("écrans.cal"), files);
+        return makeArchive(dir, name + QStringLiteral(".cal"), files);
     };
+    // A GIF whose logical screen of 7071 x 7071 holds a frame of 16 x 16: 200 MB decoded.
+    const QByteArray gif = QByteArray("GIF89a") +
+                           QByteArray::fromHex("9f1b9f1b800000000000ffffff") +
+                           QByteArray::fromHex("2c000000001000100000020244010000") + ';';
     // A document whose default background is the picture: an entry of it, or its own file.
     const auto background = [&](const QString& name, const QByteArray& picture, bool embedded) {
         CalDocument doc;
@@ -273,8 +263,8 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
             data += "\"32767\"\r\n" + QByteArray(32767 * 9, '\n');
         return data;
     };
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::function<QString()> make;
         bool opens;
         QString message; // the start of the message's body, if any
@@ -282,17 +272,21 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         // picture is read, the per-picture limit's 190 MiB and 64 MiB for the rest (the helper
         // takes some 20), which a decoder allocating what a file declares passes (1.8 GB).
         qint64 peakMiB = 1536;
-    } cases[] = {
-        {"six GIFs whose screens take 1.2 GB, in entries", [&] { return sixGifs(true); }, false,
+        long cpuMilliseconds = 0; // a bound on the processor time, where one is set
+    };
+    std::vector<Case> cases = {
+        {"six GIFs whose screens take 1.2 GB, in entries",
+         [&] { return pictures(QStringLiteral("écrans"), gif, 6, true); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
-        {"those GIFs in files of their own", [&] { return sixGifs(false); }, false,
+        {"those GIFs in files of their own",
+         [&] { return pictures(QStringLiteral("écrans"), gif, 6, false); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
         {"forty pictures of 5600 x 5600 in a small archive",
-         [&] { return makeArchive(dir, QStringLiteral("images.cal"), fortyPictures(png)); }, false,
+         [&] { return pictures(QStringLiteral("images"), png, 40, true); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
         {"forty of 4 x 4 whose texts, which the pictures keep, take 1.2 GB",
-         [&] { return makeArchive(dir, QStringLiteral("textes.cal"), fortyPictures(texts)); },
-         false, codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
+         [&] { return pictures(QStringLiteral("textes"), texts, 40, true); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
         {"a background entry whose PNG declares a text of 1.8 GB after its pixels",
          [&] {
              return background(QStringLiteral("fin.png"), pngDeclaringATextOf1_8GB("IEND"), true);
@@ -335,33 +329,6 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
          },
          false, codeOne(ErrBadFileFormat, TooManyItemsText())},
     };
-    const auto expectOpened = [&](const QString& file, bool opens, const QString& message,
-                                  qint64 peakMiB, long cpuMilliseconds) {
-        const QStringList report = openInChild(file);
-        QFile::remove(file);
-        const QStringList messages = report.filter(QRegularExpression(QStringLiteral("^message ")));
-        EXPECT_EQ(report.value(0), opens ? QStringLiteral("read 1") : QStringLiteral("read 0"));
-        // Opened without a word, or with the one message that says why it is refused or what
-        // it could not load.
-        ASSERT_EQ(messages.size(), message.isEmpty() ? 0 : 1) << report.join(u'\n').toStdString();
-        if (!message.isEmpty()) {
-            EXPECT_TRUE(messages[0].section(u'|', 3).startsWith(message))
-                << messages[0].toStdString();
-        }
-        const qint64 peakKiB = report.filter(QStringLiteral("vmhwm ")).value(0).mid(6).toLongLong();
-        EXPECT_GT(peakKiB, 0);
-        EXPECT_LT(peakKiB, peakMiB * 1024);
-        const long cpu = report.filter(QStringLiteral("cpu ")).value(0).mid(4).toLong();
-        EXPECT_GE(cpu, 0);
-        if (cpuMilliseconds > 0) {
-            EXPECT_LT(cpu, cpuMilliseconds);
-        }
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectOpened(c.make(), c.opens, c.message, c.peakMiB, 0);
-    }
-
     // Pictures that would freeze the program or pass its limit while they are decoded, each as
     // the background's entry and as its own file: the document opens without them (or with the
     // last, looked at in good time), within the memory of one picture and a few seconds of work.
@@ -375,7 +342,7 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         const char* name;
         QByteArray picture;
         bool loads = false;
-    } pictures[] = {
+    } hostile[] = {
         {"a progressive JPEG of 2000 x 2000 with 1,000 scans",
          testing_support::progressiveJpeg(QSize(2000, 2000), 1000, true)},
         {"one of 3500 x 3500 with 100 scans: more blocks than a few seconds go through",
@@ -394,14 +361,38 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         {"a JPEG of 4 x 4 after 2.5 million empty segments, each a marker to find",
          segments.insert(2, QByteArray::fromHex("ffe30002").repeated(2'500'000)), true},
     };
-    for (const auto& p : pictures) {
-        for (const bool embedded : {true, false}) {
-            SCOPED_TRACE(std::string(p.name) + (embedded ? " (entry)" : " (file)"));
-            const QString name = QStringLiteral("hostile.pic");
-            const QString refused =
-                embedded ? embeddedBackground : notLoaded(10046, dir.filePath(name));
-            expectOpened(background(name, p.picture, embedded), true, p.loads ? QString() : refused,
-                         kOnePictureMiB, 3000);
+    for (const auto& h : hostile)
+        for (const bool embedded : {true, false})
+            cases.push_back(
+                {std::string(h.name) + (embedded ? " (entry)" : " (file)"),
+                 [&, embedded] {
+                     return background(QStringLiteral("hostile.pic"), h.picture, embedded);
+                 },
+                 true,
+                 h.loads    ? QString()
+                 : embedded ? embeddedBackground
+                            : notLoaded(10046, dir.filePath(QStringLiteral("hostile.pic"))),
+                 kOnePictureMiB, 3000});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.make();
+        const QStringList report = openInChild(file);
+        QFile::remove(file);
+        const QStringList messages = report.filter(QRegularExpression(QStringLiteral("^message ")));
+        EXPECT_EQ(report.value(0), c.opens ? QStringLiteral("read 1") : QStringLiteral("read 0"));
+        // Opened without a word, or with the one message that says why it is refused or what
+        // it could not load.
+        ASSERT_EQ(messages.size(), c.message.isEmpty() ? 0 : 1) << report.join(u'\n').toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(messages[0].section(u'|', 3).startsWith(c.message))
+                << messages[0].toStdString();
+        }
+        const qint64 peakKiB = report.filter(QStringLiteral("vmhwm ")).value(0).mid(6).toLongLong();
+        EXPECT_GT(peakKiB, 0);
+        EXPECT_LT(peakKiB, c.peakMiB * 1024);
+        if (c.cpuMilliseconds > 0) {
+            EXPECT_LT(report.filter(QStringLiteral("cpu ")).value(0).mid(4).toLong(),
+                      c.cpuMilliseconds);
         }
     }
 }
