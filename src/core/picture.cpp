@@ -152,6 +152,13 @@ const QImage& Picture::image() const {
     return d_ ? d_->image : nullImage();
 }
 
+qint64 HeldBytes(const QImage& image) {
+    qint64 bytes = DecodedBytes(image.size());
+    for (const QString& key : image.textKeys())
+        bytes += (key.size() + image.text(key).size()) * qint64(sizeof(QChar));
+    return bytes;
+}
+
 QSize PictureFileSize(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) return QSize();
@@ -162,7 +169,13 @@ QSize PictureFileSize(const QString& path) {
 
 QSize PictureSize(QIODevice& device) {
     // Reading the header is decoding enough for libpng to hold the chunks before the pixels.
-    if (CheckPicture(device, false, 0) != PictureCheck::Sound) return QSize();
+    // The size the check reads is the one the decoder makes, where Qt's readers report another
+    // (a GIF's frame, an icon's directory) or none (a GIF on a device that cannot seek).
+    QSize made;
+    const PictureCheck check = CheckPicture(device, false, 0, &made);
+    if (check == PictureCheck::Damaged || check == PictureCheck::TooLarge) return QSize();
+    if (made.isValid()) return made;
+    if (check == PictureCheck::Unseen) return QSize();
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();

@@ -60,10 +60,14 @@ inline constexpr qint64 kDecodedBytesPerPixel = 4;
 inline qint64 DecodedBytes(QSize size) {
     return size.isValid() ? qint64(size.width()) * size.height() * kDecodedBytesPerPixel : 0;
 }
+// The bytes a decoded picture holds: its pixels as DecodedBytes counts them, and the texts its
+// file gave it (a PNG's text chunks, a JPEG's comments), which the image keeps in UTF-16.
+qint64 HeldBytes(const QImage& image);
 
-// The size in pixels a picture file gives in its header, read without decoding the picture.
-// An invalid size when the path names no regular file, or a file whose size cannot be told:
-// one whose header region holds a length past its end or more metadata than a picture may
+// The size in pixels of the image a picture file decodes to, as its header gives it, read
+// without decoding the picture (a GIF's logical screen, whatever frames it holds). An invalid
+// size when the path names no regular file, or a file whose size cannot be told: one whose
+// header region holds a length past its end or more metadata than a picture may
 // (picture_check.h).
 QSize PictureFileSize(const QString& path);
 // The same for a picture's bytes on a device open for reading, from where it stands.

@@ -6,12 +6,23 @@
 // holds. They keep a picture's metadata several times over (the library's copy, Qt's UTF-16
 // text, the description joined from it). And the icon reader makes its bitmap at the size the
 // bitmap's own header gives, not the one it reports, and past Qt's allocation limit, which
-// bounds what the other decoders make (picture.cpp). So a picture whose lengths run past the
-// end of its data, or whose metadata passes kMaxPictureMetadataBytes, is refused, and one whose
-// decoder would make more pixels than allowed is told apart. Every other picture is left to its
+// bounds what the other decoders make (picture.cpp); the GIF reader makes its logical screen,
+// whatever size it reports, and reports none for a device that cannot seek. So a picture whose
+// lengths run past the end of its data, or whose metadata passes kMaxPictureMetadataBytes, is
+// refused, and one whose decoder would make more pixels than allowed is told apart.
+//
+// A decoder's work and memory beyond the picture are counted too. libjpeg keeps every
+// coefficient of a progressive picture (or one of several scans) until its last scan, two
+// bytes each, beside the image it makes, and goes through the whole picture at every scan;
+// libpng inflates all the image data a file holds, rows or not. So a JPEG of more scans than
+// an encoder writes, or whose scans would take more than a few seconds, and a PNG whose image
+// data is longer than its rows could need, or inflates far beyond them, are refused; and a
+// picture whose decoding, with its metadata, would take more memory than the pixels allowed
+// take decoded, is told apart as one of too many pixels. Every other picture is left to its
 // decoder as before.
 
 #include <QIODevice>
+#include <QSize>
 #include <QtGlobal>
 
 namespace rt {
@@ -19,14 +30,30 @@ namespace rt {
 // The bytes of a picture's metadata its decoder may keep: a PNG's text, colour profile, Exif
 // and other chunks libpng holds whole, with the text its compressed chunks inflate to; a JPEG's
 // comment, Exif and colour profile segments. Cameras and editors write some hundreds of KiB.
-// Held some five times over while the picture is decoded, 16 MiB stays under 100 MB, well
-// within the room of one picture.
 inline constexpr qint64 kMaxPictureMetadataBytes = qint64(16) << 20;
+// The copies of that metadata held while a picture is decoded (a 4 x 4 PNG with 15 MiB of
+// text grew the process by 78 MiB): counted with the image against the pixels allowed.
+inline constexpr qint64 kPictureMetadataCopies = 6;
+
+// The scans of a JPEG: the progressive pictures of libjpeg's encoders have 10, those of
+// other encoders as many or a few more. libjpeg goes through the whole picture at every one.
+inline constexpr int kMaxJpegScans = 100;
+// The blocks of 8 x 8 samples all the scans of a JPEG go through together. A block of a scan
+// took up to 0.19 microseconds when the file gave next to no data for it (arithmetic coding
+// restarted at every block): some 3 seconds for these. A progressive picture of the most
+// pixels allowed with the coefficients it keeps, as libjpeg's encoder writes it, takes about 5
+// million.
+inline constexpr qint64 kMaxJpegScanBlocks = qint64(16) << 20;
+// The bytes a PNG's image data may inflate to beyond its rows, which libpng inflates to the
+// end before it warns of them: half a second of its work.
+inline constexpr qint64 kMaxPngExtraImageBytes = qint64(256) << 20;
 
 enum class PictureCheck {
     Sound,    // the decoder may be given the picture
-    Damaged,  // a length runs past the end of the data, or the metadata past its bound
-    TooLarge, // the decoder would make a picture of more pixels than allowed
+    Damaged,  // a length runs past the end of the data, the metadata past its bound, or the
+              // decoder's work past its own
+    TooLarge, // the decoder would make a picture of more pixels, or take more memory, than
+              // allowed
     Unseen,   // what must be looked at lies beyond what a device that cannot seek lets peek
 };
 
@@ -34,7 +61,13 @@ enum class PictureCheck {
 // device there (a device that cannot seek keeps what was peeked for its next reader). Whole:
 // the picture is to be decoded; otherwise only its header is to be read, for its size, and
 // only what that reads is looked at. With maxPixels above 0, a picture its decoder would make
-// of more pixels than that is TooLarge.
-PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels);
+// of more pixels than that, or whose decoding would take more memory than that many pixels
+// decoded (kDecodedBytesPerPixel each), is TooLarge. DecodedSize, when given, receives the size
+// of the image the decoder makes, as the picture's own header gives it, for the formats looked
+// at here (PNG, JPEG, GIF, icons), even when what follows the header is Unseen; an invalid size
+// otherwise. To be decoded, a picture must tell its size within the bytes a device that cannot
+// seek lets peek, so that its size is known before anything is decoded.
+PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels,
+                          QSize* decodedSize = nullptr);
 
 } // namespace rt

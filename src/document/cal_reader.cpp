@@ -222,8 +222,8 @@ private:
 };
 
 // Loads the pictures the document names: from the archive's entries, or from their own files.
-// The memory the decoded pictures take is counted as they come and may not pass the limit,
-// whatever their files claimed.
+// The memory the decoded pictures take, with the texts their files gave them, is counted as they
+// come and may not pass the limit, whatever their files claimed.
 void loadPictures(CalDocument& Doc, rt::ZipReader& Zip, const QString& FileName) {
     const bool embedded = Doc.EmbedPictures != 0;
     checkDeclaredSizes(Doc, Zip);
@@ -237,7 +237,7 @@ void loadPictures(CalDocument& Doc, rt::ZipReader& Zip, const QString& FileName)
         const bool loaded =
             embedded ? loadEmbeddedPicture(Zip, entry, picture) : files.load(name, picture);
         if (loaded) {
-            decoded += rt::DecodedBytes(picture.image().size());
+            decoded += rt::HeldBytes(picture.image());
             if (decoded > kMaxPictureBytes)
                 beyondLimits(rt::ErrOutOfMemory, PicturesTooLargeText());
             return;
@@ -418,7 +418,7 @@ void decodePictureFilesAhead(ReadAhead& Ahead, rt::ZipReader& Zip) {
         ImageItem work;
         work.FileName = name;
         if (!LoadImageItemPicture(work)) return;
-        decoded += rt::DecodedBytes(work.Picture.image().size());
+        decoded += rt::HeldBytes(work.Picture.image());
         Ahead.Pictures.push_back(std::move(work.Picture));
     });
 }
@@ -683,6 +683,11 @@ bool LoadCalFile(const QString& FileName, CalDocument& Doc) {
                 ++passwordTries;
                 continue;
             }
+            // The pictures decoded so far are let go before the user is asked: a document
+            // refused for its pictures may hold up to the limit of them.
+            ForEachDocumentPicture(Doc, [](rt::Picture& picture, const auto&, const QString&) {
+                picture = rt::Picture::empty();
+            });
             // Retry reads again from the start: a blank document, a new extraction, line 1.
             if (ShowCalFileError(FileName, CalFileError::OtherError, 0, &e, QString(),
                                  wholeCopyNote(FileName, password)) != rt::vbRetry)

@@ -16,6 +16,14 @@
 #include "services/settings.h"
 #include "services/shell_services.h"
 
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
 rt::FormSlot<FrmCmOpPicForm> FrmCmOpPic{"FrmCmOpPic"};
 
 namespace {
@@ -37,6 +45,60 @@ int storedTick(const QString& key) {
     const double v = rt::RoundHalfEven(
         rt::Val(rt::GetSetting(kSettingsApp, kSection, key, QStringLiteral("1"))));
     return v != 0 ? rt::vbChecked : rt::vbUnchecked;
+}
+
+// The preview's picture, decoded on a thread of the pool while the dialog answers: its wait ends
+// with the picture (nothing when the file cannot be loaded), or as soon as `wanted` turns false,
+// when the decoding goes on to its end unwaited and lets its picture go. One decoding at a
+// time: a new one waits for the one before, so that no more than one picture is being decoded.
+// User input runs meanwhile only when asked (a dialog not shown yet runs the rest alone).
+std::optional<rt::Picture> loadAnswering(const QString& file, bool userInput,
+                                         const std::function<bool()>& wanted) {
+    struct Load {
+        std::mutex mutex;
+        QEventLoop* waiting = nullptr; // the wait to end when the picture comes
+        bool done = false;
+        bool abandoned = false; // no one waits for the picture: it is let go as it comes
+        std::optional<rt::Picture> picture;
+    };
+    static std::shared_ptr<Load> last;
+    // True once load is done; false when it is no longer wanted.
+    const auto waitFor = [&](const std::shared_ptr<Load>& load) {
+        QEventLoop loop;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (!wanted()) loop.quit();
+        });
+        watch.start(50);
+        {
+            const std::lock_guard lock(load->mutex);
+            if (load->done) return true;
+            load->waiting = &loop;
+        }
+        loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        const std::lock_guard lock(load->mutex);
+        load->waiting = nullptr;
+        load->abandoned = !load->done;
+        return load->done;
+    };
+    if (last && !waitFor(last)) return std::nullopt;
+    const auto load = std::make_shared<Load>();
+    last = load;
+    QThreadPool::globalInstance()->start([load, file] {
+        std::optional<rt::Picture> picture;
+        try {
+            picture = rt::LoadPicture(file, kMaxPicturePixels);
+        } catch (const rt::RtError&) {
+            // Not a picture, or one beyond the limits: no preview.
+        }
+        const std::lock_guard lock(load->mutex);
+        if (!load->abandoned) load->picture = std::move(picture);
+        load->done = true;
+        if (load->waiting)
+            QMetaObject::invokeMethod(load->waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (!waitFor(load)) return std::nullopt;
+    return std::move(load->picture);
 }
 
 } // namespace
@@ -254,13 +316,16 @@ void FrmCmOpPicForm::ShowPreview() {
     if (ChkOpen(3).Value() == rt::vbChecked && !LblSelFile.ToolTipText().isEmpty()) {
         rt::SetHourglass(true);
         Frm_EnableCmdButtons(false);
-        bool loaded = false;
-        try {
-            PicTemp.setPicture(rt::LoadPicture(LblSelFile.ToolTipText(), kMaxPicturePixels));
-            loaded = true;
-        } catch (const rt::RtError&) {
-            PicTemp.setPicture(rt::Picture::empty());
+        // Annuler, and the close box, end the dialog while the picture is looked at.
+        CmdCancel.setEnabled(true);
+        const std::optional<rt::Picture> picture =
+            loadAnswering(LblSelFile.ToolTipText(), Visible(), [this] { return Loaded(); });
+        if (!Loaded()) {
+            rt::SetHourglass(false);
+            return;
         }
+        const bool loaded = picture.has_value();
+        PicTemp.setPicture(loaded ? *picture : rt::Picture::empty());
         if (loaded) {
             // The work box has taken the picture's size.
             const int width = PicTemp.Width() / rt::kTwipsPerPixel;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +54,58 @@ QByteArray pngWith(const QImage& image, const char* before, const QByteArray& in
     image.save(&buffer, "PNG");
     png.insert(png.indexOf(before) - 4, inserted);
     return png;
+}
+
+QByteArray pngInflatingPastItsRows(int w, int h, qint64 extra) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_SPEED);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray data;
+    qint64 left = qint64(h) * (w + 1) + extra; // each row: its filter byte and its pixels
+    for (int flush = Z_NO_FLUSH; flush != Z_FINISH;) {
+        const qint64 piece = std::min<qint64>(left, zeros.size());
+        left -= piece;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        z.avail_in = uInt(piece);
+        do {
+            char out[1 << 16];
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            data.append(out, qsizetype(sizeof out - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    QByteArray header(13, '\0'); // 8 bits of grey, not interlaced
+    qToBigEndian(quint32(w), header.data());
+    qToBigEndian(quint32(h), header.data() + 4);
+    header[8] = 8;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data) +
+           pngChunk("IEND", {});
+}
+
+QByteArray progressiveJpeg(QSize declared, int scans, bool arithmetic) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    for (qsizetype at = 2; at + 9 < jpeg.size();
+         at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2)) {
+        if (uchar(jpeg[at + 1]) != 0xc2) continue;
+        if (arithmetic) jpeg[at + 1] = char(0xca);
+        qToBigEndian(quint16(declared.height()), jpeg.data() + at + 5);
+        qToBigEndian(quint16(declared.width()), jpeg.data() + at + 7);
+        break;
+    }
+    jpeg.chop(2);                                // the end marker, written again after the scans
+    jpeg += QByteArray::fromHex("ffdd00040001"); // a restart at every block
+    jpeg += QByteArray::fromHex("ffda0008010100013f00").repeated(scans);
+    return jpeg + QByteArray::fromHex("ffd9");
 }
 
 ModulesSearchedIn::ModulesSearchedIn(const QStringList& folders) {

@@ -41,6 +41,13 @@ std::optional<QString> desktopEntryProblems(const QString& path);
 QByteArray pngChunk(const char* type, const QByteArray& data);
 // The PNG file of image, with bytes put before its first chunk of that type ("IDAT", "IEND").
 QByteArray pngWith(const QImage& image, const char* before, const QByteArray& inserted);
+// A PNG of w x h grey pixels whose image data, one deflated stream, holds its rows and then
+// `extra` zero bytes more.
+QByteArray pngInflatingPastItsRows(int w, int h, qint64 extra);
+// A progressive JPEG that Qt writes of a small picture, whose frame declares `declared`, with
+// `scans` scans of its first component more that hold no data, restarting at every block, and
+// coded arithmetically when asked: libjpeg goes through every block of them all the same.
+QByteArray progressiveJpeg(QSize declared, int scans, bool arithmetic);
 
 // Collects the warnings logged while it lives, and passes them on to the log as well.
 class WarningLog {

@@ -199,18 +199,39 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         buffer.open(QIODevice::WriteOnly);
         ASSERT_TRUE(big.save(&buffer, "PNG"));
     }
-    const auto fortyPictures = [&] {
+    // One of 4 x 4 with 15 MiB of compressed text under keys of their own.
+    QByteArray texts;
+    for (int k = 0; k < 15; ++k)
+        texts += testing_support::pngChunk("zTXt", QStringLiteral("Clé%1").arg(k).toLatin1() +
+                                                       QByteArray(2, '\0') +
+                                                       qCompress(QByteArray(1 << 20, 't')).mid(4));
+    QImage tiny(4, 4, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    texts = testing_support::pngWith(tiny, "IDAT", texts);
+    // A document of `count` items showing the picture: entries of it, or files of their own.
+    const auto pictures = [&](const QString& name, const QByteArray& picture, int count,
+                              bool embedded) {
         CalDocument doc;
         SetDocDefaults(doc);
         doc.Year = QStringLiteral("2004");
+        doc.EmbedPictures = embedded ? 1 : 0;
         std::vector<std::pair<QString, QByteArray>> files{{QStringLiteral("caldata.cal"), {}}};
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < count; ++i) {
             addItemPicture(doc, rt::Picture());
-            files.push_back({ItemPictureEntryName(1, 10, i), png});
+            const QString file = dir.filePath(name + QString::number(i));
+            doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = file;
+            if (embedded)
+                files.push_back({ItemPictureEntryName(1, 10, i), picture});
+            else
+                writeFile(file, picture);
         }
         files[0].second = WriteCalData(doc);
-        return files;
+        return makeArchive(dir, name + QStringLiteral(".cal"), files);
     };
+    // A GIF whose logical screen of 7071 x 7071 holds a frame of 16 x 16: 200 MB decoded.
+    const QByteArray gif = QByteArray("GIF89a") +
+                           QByteArray::fromHex("9f1b9f1b800000000000ffffff") +
+                           QByteArray::fromHex("2c000000001000100000020244010000") + ';';
     // A document whose default background is the picture: an entry of it, or its own file.
     const auto background = [&](const QString& name, const QByteArray& picture, bool embedded) {
         CalDocument doc;
@@ -242,8 +263,8 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
             data += "\"32767\"\r\n" + QByteArray(32767 * 9, '\n');
         return data;
     };
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::function<QString()> make;
         bool opens;
         QString message; // the start of the message's body, if any
@@ -251,9 +272,20 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         // picture is read, the per-picture limit's 190 MiB and 64 MiB for the rest (the helper
         // takes some 20), which a decoder allocating what a file declares passes (1.8 GB).
         qint64 peakMiB = 1536;
-    } cases[] = {
+        long cpuMilliseconds = 0; // a bound on the processor time, where one is set
+    };
+    std::vector<Case> cases = {
+        {"six GIFs whose screens take 1.2 GB, in entries",
+         [&] { return pictures(QStringLiteral("écrans"), gif, 6, true); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
+        {"those GIFs in files of their own",
+         [&] { return pictures(QStringLiteral("écrans"), gif, 6, false); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText()), kOnePictureMiB},
         {"forty pictures of 5600 x 5600 in a small archive",
-         [&] { return makeArchive(dir, QStringLiteral("images.cal"), fortyPictures()); }, false,
+         [&] { return pictures(QStringLiteral("images"), png, 40, true); }, false,
+         codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
+        {"forty of 4 x 4 whose texts, which the pictures keep, take 1.2 GB",
+         [&] { return pictures(QStringLiteral("textes"), texts, 40, true); }, false,
          codeOne(rt::ErrOutOfMemory, PicturesTooLargeText())},
         {"a background entry whose PNG declares a text of 1.8 GB after its pixels",
          [&] {
@@ -297,6 +329,50 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
          },
          false, codeOne(ErrBadFileFormat, TooManyItemsText())},
     };
+    // Pictures that would freeze the program or pass its limit while they are decoded, each as
+    // the background's entry and as its own file: the document opens without them (or with the
+    // last, looked at in good time), within the memory of one picture and a few seconds of work.
+    QImage mono(7071, 7071, QImage::Format_Mono);
+    mono.fill(0);
+    QByteArray segments;
+    QBuffer jpeg(&segments);
+    jpeg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(mono.copy(0, 0, 4, 4).save(&jpeg, "JPG"));
+    const struct {
+        const char* name;
+        QByteArray picture;
+        bool loads = false;
+    } hostile[] = {
+        {"a progressive JPEG of 2000 x 2000 with 1,000 scans",
+         testing_support::progressiveJpeg(QSize(2000, 2000), 1000, true)},
+        {"one of 3500 x 3500 with 100 scans: more blocks than a few seconds go through",
+         testing_support::progressiveJpeg(QSize(3500, 3500), 90, true)},
+        {"one declaring 7000 x 7000, whose coefficients pass the per-picture limit",
+         testing_support::progressiveJpeg(QSize(7000, 7000), 0, false)},
+        {"a PNG of 16 x 16 whose image data runs 4 MiB past its rows",
+         testing_support::pngInflatingPastItsRows(16, 16, 4 << 20)},
+        {"one of 2000 x 2000 whose image data inflates 300 MiB past its rows",
+         testing_support::pngInflatingPastItsRows(2000, 2000, qint64(300) << 20)},
+        {"one of 7071 x 7071 with 15 MiB of text",
+         testing_support::pngWith(mono, "IDAT",
+                                  testing_support::pngChunk("tEXt", QByteArray("Comment\0", 8) +
+                                                                        QByteArray(1 << 20, 't'))
+                                      .repeated(15))},
+        {"a JPEG of 4 x 4 after 2.5 million empty segments, each a marker to find",
+         segments.insert(2, QByteArray::fromHex("ffe30002").repeated(2'500'000)), true},
+    };
+    for (const auto& h : hostile)
+        for (const bool embedded : {true, false})
+            cases.push_back(
+                {std::string(h.name) + (embedded ? " (entry)" : " (file)"),
+                 [&, embedded] {
+                     return background(QStringLiteral("hostile.pic"), h.picture, embedded);
+                 },
+                 true,
+                 h.loads    ? QString()
+                 : embedded ? embeddedBackground
+                            : notLoaded(10046, dir.filePath(QStringLiteral("hostile.pic"))),
+                 kOnePictureMiB, 3000});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = c.make();
@@ -314,5 +390,44 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         const qint64 peakKiB = report.filter(QStringLiteral("vmhwm ")).value(0).mid(6).toLongLong();
         EXPECT_GT(peakKiB, 0);
         EXPECT_LT(peakKiB, c.peakMiB * 1024);
+        if (c.cpuMilliseconds > 0) {
+            EXPECT_LT(report.filter(QStringLiteral("cpu ")).value(0).mid(4).toLong(),
+                      c.cpuMilliseconds);
+        }
     }
+}
+
+// Picture files that grow past the document's limit while the user reads a message about
+// another: the document is refused once they are decoded, and lets go of them before it says so.
+TEST_F(CalLimits, ADocumentRefusedForItsPicturesLetsGoOfThoseItDecoded) {
+    CalDocument doc;
+    SetDocDefaults(doc);
+    doc.Year = QStringLiteral("2004");
+    doc.EmbedPictures = 0;
+    doc.DefaultBackground.FileName = dir.filePath(QStringLiteral("absent.bmp"));
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << dir.filePath(QStringLiteral("photo%1.bmp").arg(i));
+        rt::SavePicture(lightPicture(1, 1), photos.back());
+        addItemPicture(doc, rt::Picture());
+        doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = photos.back();
+    }
+    const QString file = makeArchive(dir, QStringLiteral("photos.cal"),
+                                     {{QStringLiteral("caldata.cal"), WriteCalData(doc)}});
+    const qsizetype heldBefore = rt::DecodedPicturesInUse().count;
+    qsizetype heldWhenRefused = -1;
+    ui().onMsgBox = [&](const QString&) {
+        if (ui().msgBoxCalls.empty())
+            for (const QString& photo : photos)
+                rt::SavePicture(lightPicture(10000, 5000), photo);
+        else
+            heldWhenRefused = rt::DecodedPicturesInUse().count - heldBefore;
+    };
+    ui().msgBoxAnswers = {rt::vbOK, rt::vbCancel};
+    CalDocument read;
+    EXPECT_FALSE(LoadCalFile(file, read));
+    ASSERT_EQ(ui().msgBoxCalls.size(), 2u);
+    EXPECT_TRUE(ui().msgBoxCalls[1].prompt.contains(PicturesTooLargeText()));
+    EXPECT_EQ(heldWhenRefused, 0);
+    EXPECT_EQ(read.Months(1).Cells(10).Items[0].PictureFile, photos[0]); // the names stay
 }

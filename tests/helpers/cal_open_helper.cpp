@@ -4,6 +4,7 @@
 //   read 1|0
 //   message <the prompt of each message box, carriage returns shown as "|">
 //   vmhwm <peak resident memory in KiB>
+//   cpu <processor time used, user and system, in milliseconds>
 // With --save, it saves instead a year of ITEMS day items as FILE and prints "saved 1|0" and
 // the messages. With --resave, it opens FILE, prints "read 1|0", waits for a line (or the end)
 // on its standard input, adds ITEMS day items (none when not given), saves the document over
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +47,13 @@ long peakResidentKiB() {
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+long processorMilliseconds() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return -1;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
 }
 
 void onSaveStep(rt::SaveStep step) {
@@ -138,5 +147,6 @@ int main(int argc, char** argv) {
     std::printf("read %d\n", read ? 1 : 0);
     printMessages();
     std::printf("vmhwm %ld\n", peakResidentKiB());
+    std::printf("cpu %ld\n", processorMilliseconds());
     return 0;
 }

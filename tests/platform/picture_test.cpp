@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <climits>
@@ -115,6 +116,12 @@ TEST_F(PictureFiles, LoadReadsEachFormatByItsContentAndGivesANewObjectEachTime) 
     ASSERT_TRUE(sample(4, 3).save(path(QStringLiteral("bitmap-named.jpg")), "BMP"));
     const Picture jpg = LoadPicture(path(QStringLiteral("a.jpg")));
     EXPECT_EQ(jpg.image().size(), QSize(7, 5));
+    // A progressive JPEG, its scans as libjpeg's encoder writes them, as Qt decodes it.
+    QImageWriter progressive(path(QStringLiteral("p.jpg")));
+    progressive.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressive.write(sample(300, 200)));
+    EXPECT_EQ(LoadPicture(path(QStringLiteral("p.jpg")), 50'000'000).image(),
+              QImage(path(QStringLiteral("p.jpg"))));
     const Picture misnamed = LoadPicture(path(QStringLiteral("bitmap-named.jpg")));
     EXPECT_EQ(misnamed.image().size(), QSize(4, 3));
     const Picture again = LoadPicture(path(QStringLiteral("a.jpg")));
@@ -165,9 +172,13 @@ TEST_F(PictureFiles, LoadFailuresAndTheEmptyPath) {
     QBuffer out(&jpeg);
     out.open(QIODevice::WriteOnly);
     ASSERT_TRUE(sample().save(&out, "JPG"));
+    const QByteArray plainJpeg = jpeg;
     const QByteArray comment = QByteArray::fromHex("fffeffff") + QByteArray(65533, 'a');
     jpeg.insert(2, comment.repeated(kMaxPictureMetadataBytes / 65533 + 1));
     write(QStringLiteral("comments.jpg"), jpeg);
+    // More comments than libjpeg lists in good time: it walks its list to the end for each.
+    write(QStringLiteral("many.jpg"),
+          QByteArray(plainJpeg).insert(2, QByteArray::fromHex("fffe000361").repeated(1001)));
     // A PNG whose compressed texts inflate past that: each of 7.9 MB, as libpng inflates them.
     const QByteArray texts = testing_support::pngChunk(
         "zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(7'900'000, 'a')).mid(4));
@@ -181,6 +192,7 @@ TEST_F(PictureFiles, LoadFailuresAndTheEmptyPath) {
         {path(QStringLiteral("folder.bmp")), ErrFileNotFound},
         {path(QStringLiteral("notes.bmp")), ErrInvalidPicture},
         {path(QStringLiteral("comments.jpg")), ErrInvalidPicture},
+        {path(QStringLiteral("many.jpg")), ErrInvalidPicture},
         {path(QStringLiteral("texts.png")), ErrInvalidPicture},
     };
     for (const auto& c : cases) {
@@ -233,7 +245,9 @@ TEST_F(PictureFiles, APictureBeyondItsPixelLimitIsRefusedBeforeItIsDecoded) {
         {path(QStringLiteral("icon.ico")), 50'000'000, ErrOutOfMemory},
         {small, 100, 0},
         {small, 99, ErrOutOfMemory},
-        {deep, 24, 0},
+        // Made at 8 bytes a pixel, then turned into 4: 12 bytes a pixel at once.
+        {deep, 24, ErrOutOfMemory},
+        {deep, 72, 0},
     };
     for (const auto& c : cases) {
         Picture loaded;

@@ -1,10 +1,16 @@
 // The picture chooser: start folder, type filter, preview, the chosen file and what is kept.
 
 #include "common/test_support.h"
+#include "core/picture.h"
 #include "pictures_fixture.h"
 #include "printing/common_graph.h"
 #include "printing/frm_cm_op_pic.h"
 #include "services/shell_services.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -270,4 +276,35 @@ TEST_F(ChooserTest, APictureBeyondThePerPictureLimitIsRefusedAndTheDialogStays) 
     const PicChooseResult r = ChoosePicture(QString());
     EXPECT_EQ(r.Accepted, 1);
     EXPECT_EQ(r.FileName, path(QStringLiteral("petite.bmp")));
+}
+
+// The preview decodes on a thread of the pool while the dialog answers; here every such thread
+// is busy, so the picture never comes: Annuler, the one control usable meanwhile, ends it all.
+TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
+    picture(QStringLiteral("a.bmp"), 8, 8);
+    rt::SaveSetting(kSettingsApp, QStringLiteral("CmOpPic"), QStringLiteral("ShowPrev"),
+                    QStringLiteral("0"));
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore busy;
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&busy] { busy.acquire(); });
+    bool answered = false;
+    inChooser(services, [&](Chooser& c) {
+        QTimer::singleShot(0, [&] {
+            answered = true;
+            EXPECT_FALSE(c.File1.Enabled());
+            QTest::mouseClick(c.CmdCancel.widget(), Qt::LeftButton);
+        });
+        c.ChkOpen(3).userClicked();
+        EXPECT_FALSE(c.Loaded());
+        EXPECT_EQ(c.LblOpen(1).Caption(), QStringLiteral("[Non disponible]"));
+    });
+    const qsizetype held = rt::DecodedPicturesInUse().count;
+    const PicChooseResult r = ChoosePicture(QString());
+    busy.release(pool->maxThreadCount());
+    pool->waitForDone();
+    EXPECT_EQ(rt::DecodedPicturesInUse().count, held); // decoded unwaited, and let go
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(r.Accepted, 0);
+    EXPECT_EQ(r.FileName, QString());
 }

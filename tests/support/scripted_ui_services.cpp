@@ -3,6 +3,7 @@
 namespace rt {
 
 int ScriptedUiServices::msgBox(const QString& prompt, int style, const QString& title) {
+    if (onMsgBox) onMsgBox(prompt);
     int answer = defaultButtonOf(style);
     if (!msgBoxAnswers.empty()) {
         answer = msgBoxAnswers.front();

@@ -41,6 +41,8 @@ public:
     std::vector<bool> hourglassChanges;
     // Runs at every "let pending events run" (lets a test act at that moment, as a user could).
     std::function<void(bool excludeUserInput)> onDoEvents;
+    // Runs as each message box is shown, before it is answered.
+    std::function<void(const QString& prompt)> onMsgBox;
 
 private:
     bool hourglass_ = false;
