@@ -7,8 +7,6 @@
 
 int main(int argc, char** argv) {
     rt::SetProgramArguments(argc, argv);
-    // A document named on the command line is read on a thread of its own from here on.
-    if (argc > 1) ReadCommandLineDocumentAhead();
     rt::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirovanta"));
     // MIROVANTA_PDF_PRINTER=file.pdf adds a printer that prints into that file, for a machine

@@ -168,8 +168,16 @@ int createPartial(const QByteArray& prefix, QByteArray& name) {
 template <typename Take> void forEachPartial(const QByteArray& prefix, Take take) {
     const QByteArray folder = prefix.left(prefix.lastIndexOf('/') + 1);
     const QByteArray start = prefix.mid(folder.size());
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return;
+    // The folder is opened as a file first, so that the descriptor the listing holds is one
+    // every checker of descriptors sees made (ThreadSanitizer does not follow opendir's).
+    const int folderFd =
+        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name.size() != start.size() + 6 || !name.startsWith(start)) continue;

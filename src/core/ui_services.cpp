@@ -1,5 +1,7 @@
 #include "ui_services.h"
 
+#include "threads.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
@@ -54,6 +56,7 @@ int defaultButtonOf(int style) {
 }
 
 UiServices& ui() {
+    requireMainThread("a message box, DoEvents or the hourglass");
     return *current();
 }
 

@@ -21,13 +21,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace rt {
@@ -392,110 +390,6 @@ std::function<qsizetype(char*, qsizetype)> ZipReader::stream(const QString& name
         entry->finish();
         return 0;
     };
-}
-
-// An entry's data inflated on a thread of its own into a ring of blocks, which its reader takes
-// in turn. What the thread raises waits in the ring's place, after the blocks read before it;
-// the end is checked on the reader's side, once the thread has ended.
-class ZipReader::EntryStreamAhead {
-public:
-    EntryStreamAhead(ZipReader& reader, const QString& name)
-        : entry_(reader, name), thread_([this] { inflate(); }) {}
-
-    ~EntryStreamAhead() {
-        {
-            const std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    qsizetype take(char* to, qsizetype room) {
-        if (finished_) return 0;
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return filled_ > 0 || ended_; });
-        if (filled_ == 0) {
-            lock.unlock();
-            thread_.join();
-            finished_ = true;
-            if (error_) std::rethrow_exception(error_);
-            entry_.finish();
-            return 0;
-        }
-        Block& block = ring_[head_];
-        lock.unlock();
-        // The block at the head is the reader's until it is handed back.
-        const qsizetype n = std::min(room, block.size - taken_);
-        std::memcpy(to, block.bytes.constData() + taken_, size_t(n));
-        taken_ += n;
-        if (taken_ == block.size) {
-            taken_ = 0;
-            lock.lock();
-            head_ = (head_ + 1) % kBlocks;
-            --filled_;
-            lock.unlock();
-            changed_.notify_all();
-        }
-        return n;
-    }
-
-private:
-    static constexpr qsizetype kBlockSize = 64 * 1024;
-    static constexpr int kBlocks = 8;
-    struct Block {
-        QByteArray bytes;
-        qsizetype size = 0;
-    };
-
-    void inflate() {
-        for (;;) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return filled_ < kBlocks || stop_; });
-            if (stop_) return;
-            // The first free block is the thread's until it is counted in.
-            Block& block = ring_[(head_ + filled_) % kBlocks];
-            lock.unlock();
-            qsizetype n = 0;
-            std::exception_ptr error;
-            try {
-                if (block.bytes.isEmpty()) block.bytes.resize(kBlockSize);
-                n = entry_.readSome(block.bytes.data(), kBlockSize);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            const bool end = error || n == 0;
-            lock.lock();
-            if (end) {
-                error_ = error;
-                ended_ = true;
-            } else {
-                block.size = n;
-                ++filled_;
-            }
-            lock.unlock();
-            changed_.notify_all();
-            if (end) return;
-        }
-    }
-
-    EntryStream entry_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    Block ring_[kBlocks];
-    int head_ = 0;        // the block the reader takes from
-    int filled_ = 0;      // blocks inflated and not taken yet, from the head on
-    qsizetype taken_ = 0; // bytes taken of the head block
-    bool ended_ = false;  // the thread has read the data to its end, or failed
-    bool stop_ = false;
-    bool finished_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
-};
-
-std::function<qsizetype(char*, qsizetype)> ZipReader::streamAhead(const QString& name) {
-    auto entry = std::make_shared<EntryStreamAhead>(*this, name);
-    return [entry](char* to, qsizetype room) { return entry->take(to, room); };
 }
 
 std::unique_ptr<QIODevice> ZipReader::open(const QString& name) {

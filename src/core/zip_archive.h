@@ -92,7 +92,7 @@ private:
 
 // Settles once how the names an archive stores without the UTF-8 flag are read, as the first
 // archive opened or written does: in the locale's character set, which the process has set by
-// then. Called before a thread opens an archive while the application object is being made.
+// then. Called on the main thread before a task opens an archive.
 void PrepareArchiveNames();
 
 // An archive read entry by entry into memory; nothing of it is written anywhere. The entries
@@ -135,12 +135,6 @@ public:
     // the limits; a stream left before its end counts nothing. The function reads from this
     // archive, and no other entry may be read while it is in use.
     std::function<qsizetype(char* to, qsizetype size)> stream(const QString& name);
-    // The same stream, inflated on a thread of its own a few blocks ahead of its reader, so that
-    // inflating the entry and using what comes out go on at once: the bytes, the failures and
-    // where they show, the checks at its end and what is counted are those of stream(). The
-    // thread ends when the stream is taken to its end (0) or raises, or when the function is
-    // destroyed; no other entry may be read while the function is in use.
-    std::function<qsizetype(char* to, qsizetype size)> streamAhead(const QString& name);
     // The entry as a stream for reading its start only (a picture's header); nothing is
     // counted or checked. Null when it cannot be opened.
     std::unique_ptr<QIODevice> open(const QString& name);
@@ -159,7 +153,6 @@ private:
     // Opens the current entry, entry, for reading, with the password if it is encrypted.
     bool openCurrent(QuaZipFile& file, const Entry& entry) const;
     class EntryStream;
-    class EntryStreamAhead;
 
     std::unique_ptr<QFile> file_;
     std::unique_ptr<QuaZip> zip_;

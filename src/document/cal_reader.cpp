@@ -6,6 +6,7 @@
 #include "core/resources.h"
 #include "core/rt_error.h"
 #include "core/system.h"
+#include "core/threads.h"
 #include "core/ui_services.h"
 #include "core/zip_archive.h"
 #include "doc_state.h"
@@ -16,15 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 
 namespace {
 
@@ -285,21 +281,16 @@ void checkDataEntry(const rt::ZipReader& Zip) {
         beyondLimits(ErrBadFileFormat, DataTooLargeText());
 }
 
-// A text at least this long is inflated on a thread of its own while its values are read.
-constexpr qint64 kInflateAheadBytes = qint64(1) << 20;
-
 // A reading ahead that is let go: it stops at the next block of its text.
 struct ReadingStopped {};
 
 // Reads "caldata.cal" into Doc as it comes out of the archive, and the entry to its end; false
-// when the version is unknown. With Stop, raises ReadingStopped once it is set.
-bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip, const std::atomic<bool>* Stop = nullptr) {
-    CalTextReader::Source text = Zip.declaredSize(kCalDataEntry) >= kInflateAheadBytes
-                                     ? Zip.streamAhead(kCalDataEntry)
-                                     : Zip.stream(kCalDataEntry);
-    if (Stop)
+// when the version is unknown. With Stop, raises ReadingStopped once a stop is asked.
+bool readAsItComes(CalDocument& Doc, rt::ZipReader& Zip, std::stop_token Stop = {}) {
+    CalTextReader::Source text = Zip.stream(kCalDataEntry);
+    if (Stop.stop_possible())
         text = [Stop, next = std::move(text)](char* to, qsizetype size) {
-            if (Stop->load(std::memory_order_relaxed)) throw ReadingStopped();
+            if (Stop.stop_requested()) throw ReadingStopped();
             return next(to, size);
         };
     CalTextReader in(std::move(text), CalTextReader::kUncounted);
@@ -351,131 +342,63 @@ std::optional<FileStamp> stampOf(const QString& FileName) {
     return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-// The records of a document read on a thread of its own; what the text does not hold is the
-// blank's of the reading that takes them.
-struct ReadAhead {
+} // namespace
+
+// A document's records read on a task of their own, into a blank that the open would read
+// them into: an open that starts from an equal blank takes the document whole.
+struct CalFileReadAheadState {
     QString FileName;
-    std::thread Thread;
-    std::future<void> Done;
-    std::atomic<bool> Stop = false;
-    bool Read = false;
-    FileStamp Stamp;
+    BlankDefaults From; // what the blank read into carries
     CalDocument Doc;
-    // The pictures of its own files, decoded: the open finds them decoded while these hold them.
-    std::vector<rt::Picture> Pictures;
-
-    ~ReadAhead();
+    bool Read = false; // the text read whole without a fault, the file unchanged meanwhile
+    bool Taken = false;
+    FileStamp Stamp;
+    rt::Task Reading; // last: stopped and waited for before the rest goes
 };
 
-std::unique_ptr<ReadAhead> pendingReadAhead;
+namespace {
 
-// Whether the picture files of a reading ahead wait for LetReadAheadDecodePictures.
-struct PictureDecoding {
-    std::mutex Mutex;
-    std::condition_variable Allowed;
-    bool Held = false;
-};
+// The reading ahead that the next open may take; set while a CalFileReadAhead lives.
+CalFileReadAheadState* pendingReadAhead = nullptr;
 
-PictureDecoding& pictureDecoding() {
-    static PictureDecoding decoding;
-    return decoding;
-}
-
-// Waits until the pictures of Ahead may be decoded; false when it has been let go meanwhile.
-bool waitForPictureDecoding(const ReadAhead& Ahead) {
-    PictureDecoding& d = pictureDecoding();
-    std::unique_lock lock(d.Mutex);
-    d.Allowed.wait(lock, [&] { return !d.Held || Ahead.Stop.load(); });
-    return !Ahead.Stop.load();
-}
-
-ReadAhead::~ReadAhead() {
-    {
-        // Under the lock, so that a thread waiting to decode its pictures sees it.
-        const std::lock_guard lock(pictureDecoding().Mutex);
-        Stop = true;
-    }
-    pictureDecoding().Allowed.notify_all();
-    if (Thread.joinable()) Thread.join();
-}
-
-// Decodes the picture files that the records read ahead name, each once, within the limits that
-// the open then checks; one beyond them, or one that does not load, is left to the open.
-void decodePictureFilesAhead(ReadAhead& Ahead, rt::ZipReader& Zip) {
-    if (Ahead.Doc.EmbedPictures != 0) return;
-    try {
-        checkDeclaredSizes(Ahead.Doc, Zip);
-    } catch (const rt::RtError&) {
-        return;
-    }
-    PictureFileTable<bool> seen;
-    qint64 decoded = 0;
-    const CalDocument& doc = Ahead.Doc;
-    ForEachDocumentPicture(doc, [&](const rt::Picture&, const QString& name, const QString&) {
-        bool& met = seen.get(name, [](const QString&) { return false; });
-        if (decoded > kMaxPictureBytes || met) return;
-        met = true;
-        ImageItem work;
-        work.FileName = name;
-        if (!LoadImageItemPicture(work)) return;
-        decoded += rt::HeldBytes(work.Picture.image());
-        Ahead.Pictures.push_back(std::move(work.Picture));
-    });
-}
-
-// The text of FileName read as readData reads it at its first attempt, without a password and
-// without events; any fault leaves Read false.
-void readAheadOn(ReadAhead& Ahead) {
+// The text of Ahead.FileName read as readData reads it at its first attempt, without a
+// password and without events; any fault leaves Read false.
+void readAheadOn(CalFileReadAheadState& Ahead, std::stop_token Stop) {
     eventsRunAmidItems = false;
     try {
         const std::optional<FileStamp> before = stampOf(Ahead.FileName);
         if (!before) return;
         rt::ZipReader zip(Ahead.FileName, QString(), documentZipLimits());
         checkDataEntry(zip);
-        if (!readAsItComes(Ahead.Doc, zip, &Ahead.Stop)) return;
-        Ahead.Read = stampOf(Ahead.FileName) == before;
+        if (!readAsItComes(Ahead.Doc, zip, Stop)) return;
         Ahead.Stamp = *before;
-        if (Ahead.Read && waitForPictureDecoding(Ahead)) decodePictureFilesAhead(Ahead, zip);
+        Ahead.Read = stampOf(Ahead.FileName) == before;
     } catch (...) {
         Ahead.Read = false;
     }
 }
 
-// Takes the records read ahead into Doc, the blank of this reading, when they are of this file
-// as Zip opened it, and the pictures decoded ahead into Pictures; false, with Doc untouched, when
-// there are none to take. The window is drawn meanwhile, as while a reading of its own goes on.
+// Takes the document read ahead into Doc when it was read from the blank From and is of this
+// file as Zip opened it, without a password; false, with Doc untouched, otherwise. The window
+// is drawn meanwhile, as while a reading of its own goes on.
 bool takeReadAhead(const QString& FileName, const QString& Password, const rt::ZipReader& Zip,
-                   CalDocument& Doc, std::vector<rt::Picture>& Pictures) {
-    const std::unique_ptr<ReadAhead> ahead = std::move(pendingReadAhead);
+                   const BlankDefaults& From, CalDocument& Doc) {
+    CalFileReadAheadState* ahead = std::exchange(pendingReadAhead, nullptr);
     if (!ahead) return false;
-    while (ahead->Done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+    while (!ahead->Reading.waitFor(std::chrono::milliseconds(2))) {
         rt::DoEventsNoInput();
         views().WhileReadingAhead();
     }
-    ahead->Thread.join();
-    if (!ahead->Read || ahead->FileName != FileName || !Password.isEmpty()) return false;
+    ahead->Reading.wait();
+    if (!ahead->Read || ahead->FileName != FileName || !Password.isEmpty() ||
+        !(ahead->From == From))
+        return false;
     const std::optional<FileStamp> now = stampOf(FileName);
     if (!now || !(*now == ahead->Stamp) ||
         !(Zip.identity() == rt::FileIdentity{quint64(now->device), quint64(now->inode)}))
         return false;
-    // What the text does not hold stays the blank's: the pictures and the marks of changes.
-    CalDocument& read = ahead->Doc;
-    read.IsSaved = Doc.IsSaved;
-    read.Password = Doc.Password;
-    read.HeaderModified = Doc.HeaderModified;
-    read.DefaultBackground.Picture = Doc.DefaultBackground.Picture;
-    read.DefaultBackground.Modified = Doc.DefaultBackground.Modified;
-    read.DefaultColours.Modified = Doc.DefaultColours.Modified;
-    for (int m = 1; m <= 12; ++m) {
-        MonthRec& month = read.Months(m);
-        const MonthRec& blank = Doc.Months(m);
-        month.Background.Picture = blank.Background.Picture;
-        month.Background.Modified = blank.Background.Modified;
-        month.Colours.Modified = blank.Colours.Modified;
-        month.DaysModified = blank.DaysModified;
-    }
-    Doc = std::move(read);
-    Pictures = std::move(ahead->Pictures);
+    Doc = std::move(ahead->Doc);
+    ahead->Taken = true;
     return true;
 }
 
@@ -483,6 +406,7 @@ bool takeReadAhead(const QString& FileName, const QString& Password, const rt::Z
 // entry is read into memory: nothing of the document is written anywhere. False when the
 // version is unknown (already reported); raises the first run-time error.
 bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password) {
+    const BlankDefaults from = BlankDefaultsOf(CurDoc);
     Doc = BlankDocument(true);
     setStep(10029);
     Doc.Password = Password;
@@ -490,8 +414,7 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     rt::DoEventsNoInput();
     setStep(10030);
 
-    std::vector<rt::Picture> decodedAhead; // found decoded by the pictures' loading below
-    if (!takeReadAhead(FileName, Password, zip, Doc, decodedAhead) && !readData(FileName, Doc, zip))
+    if (!takeReadAhead(FileName, Password, zip, from, Doc) && !readData(FileName, Doc, zip))
         return false;
 
     setStep(10031);
@@ -561,35 +484,25 @@ QString wholeCopyNote(const QString& FileName, const QString& Password) {
 
 } // namespace
 
-void ReadCalFileAhead(const QString& FileName, bool PicturesLater) {
-    if (pendingReadAhead && pendingReadAhead->FileName == FileName) return;
-    DropCalFileReadAhead();
-    if (PicturesLater) {
-        const std::lock_guard lock(pictureDecoding().Mutex);
-        pictureDecoding().Held = true;
-    }
-    auto ahead = std::make_unique<ReadAhead>();
-    ahead->FileName = FileName;
-    std::packaged_task<void()> task([raw = ahead.get()] { readAheadOn(*raw); });
-    ahead->Done = task.get_future();
-    try {
-        ahead->Thread = std::thread(std::move(task));
-    } catch (const std::system_error&) {
-        return; // no thread to be had: the document is read when it is opened
-    }
-    pendingReadAhead = std::move(ahead);
+CalFileReadAhead::CalFileReadAhead(const QString& FileName) {
+    if (FileName.isEmpty() || pendingReadAhead) return;
+    state_ = std::make_unique<CalFileReadAheadState>();
+    CalFileReadAheadState& ahead = *state_;
+    ahead.FileName = FileName;
+    // An open puts a blank document in place before it reads: its blank takes that one's.
+    ahead.From = BlankDefaultsOf(BlankDocumentFrom(BlankDefaultsOf(CurDoc)));
+    ahead.Doc = BlankDocumentFrom(ahead.From);
+    rt::PrepareArchiveNames();
+    ahead.Reading = rt::Task([&ahead](std::stop_token stop) { readAheadOn(ahead, stop); });
+    pendingReadAhead = &ahead;
 }
 
-void LetReadAheadDecodePictures() {
-    {
-        const std::lock_guard lock(pictureDecoding().Mutex);
-        pictureDecoding().Held = false;
-    }
-    pictureDecoding().Allowed.notify_all();
+bool CalFileReadAhead::Taken() const {
+    return state_ && state_->Taken;
 }
 
-void DropCalFileReadAhead() {
-    pendingReadAhead.reset();
+CalFileReadAhead::~CalFileReadAhead() {
+    if (pendingReadAhead == state_.get()) pendingReadAhead = nullptr;
 }
 
 bool ReadCalData21(CalDocument& Doc, CalTextReader& In) {

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace rt {
 class RtError;
@@ -20,19 +21,27 @@ class RtError;
 // document, partly filled.
 bool LoadCalFile(const QString& FileName, CalDocument& Doc);
 
-// Starts reading the records of the ".cal" file FileName on a thread of its own, as the program
-// starts with that document named: the first LoadCalFile then takes them instead of reading the
-// text itself, when it reads that file without a password and the file is still the one read
-// (the same file, size and times). Anything else, a fault of the file among them, leaves the
-// reading to LoadCalFile, which reports it as ever. Nothing is shown or asked on the thread. A
-// reading of that file already under way goes on. It may start before the application object
-// exists: with PicturesLater, the picture files its records name are decoded only once
-// LetReadAheadDecodePictures has been called (image formats come with the application object).
-void ReadCalFileAhead(const QString& FileName, bool PicturesLater = false);
-void LetReadAheadDecodePictures();
-// Stops a reading started ahead that no LoadCalFile took, waits for its thread and lets its
-// records go.
-void DropCalFileReadAhead();
+// While it lives, the records of the ".cal" file FileName are read on a task of their own, as
+// the program starts with that document named: the first LoadCalFile then takes the document
+// read instead of reading the text itself, when it reads that file without a password, from a
+// blank equal to the one read into, and the file is still the one read (the same file, size and
+// times). Anything else, a fault of the file among them, leaves the reading to LoadCalFile,
+// which reports it as ever. Nothing is shown or asked on the task. Its end stops the reading
+// and waits for it. One at a time: made while another lives, it reads nothing; an empty
+// FileName reads nothing either.
+struct CalFileReadAheadState;
+class CalFileReadAhead {
+public:
+    explicit CalFileReadAhead(const QString& FileName);
+    ~CalFileReadAhead();
+    CalFileReadAhead(const CalFileReadAhead&) = delete;
+    CalFileReadAhead& operator=(const CalFileReadAhead&) = delete;
+    // Whether an open took the document read.
+    bool Taken() const;
+
+private:
+    std::unique_ptr<CalFileReadAheadState> state_;
+};
 
 // Read the values after the version line of "caldata.cal" in layout "2.1" or "2.0" into Doc,
 // which is blank when they start; the "2.0" reader converts to the current records. A value

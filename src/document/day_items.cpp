@@ -9,9 +9,7 @@
 #include "money_text.h"
 #include "month_grid.h"
 
-#include <QThreadPool>
 #include <array>
-#include <latch>
 
 namespace {
 
@@ -114,9 +112,6 @@ void addMonthTotals(int16_t Month, int32_t* incomes, int32_t* expenses) {
     }
 }
 
-// A year with this many day items or more has its months' totals taken on two processors.
-constexpr size_t kSharedYearItems = 8192;
-
 } // namespace
 
 int32_t DayTotal(bool Income, int16_t Month, int16_t Cell) {
@@ -130,34 +125,8 @@ int32_t DayTotal(bool Income, int16_t Month, int16_t Cell) {
 void YearMonthTotals(std::array<int32_t, 12>& Incomes, std::array<int32_t, 12>& Expenses) {
     Incomes.fill(0);
     Expenses.fill(0);
-    const auto months = [&](int16_t from, int16_t to) {
-        for (int16_t m = from; m <= to; ++m)
-            addMonthTotals(m, &Incomes[size_t(m - 1)], &Expenses[size_t(m - 1)]);
-    };
-    std::array<size_t, 13> items{};
-    size_t year = 0;
-    for (int16_t m = 1; m <= 12; ++m) {
-        for (int16_t c = kFirstCell; c <= kLastCell; ++c)
-            items[size_t(m)] += CurDoc.Months(m).Cells(c).Items.size();
-        year += items[size_t(m)];
-    }
-    // Whole months on each side: this thread's end at the month where half the year's items
-    // are reached, a thread of the pool takes the others (this one too when the pool has none
-    // free). A day's totals raise nothing, and nothing else runs until both sides are done, so
-    // the document stays as it is while the pool's thread reads it.
-    int16_t last = 12;
-    if (year >= kSharedYearItems) {
-        size_t first = 0;
-        for (last = 1; last < 12; ++last)
-            if ((first += items[size_t(last)]) * 2 >= year) break;
-    }
-    std::latch otherSide(1);
-    const bool shared = last < 12 && QThreadPool::globalInstance()->tryStart([&, last] {
-        months(int16_t(last + 1), 12);
-        otherSide.count_down();
-    });
-    months(1, shared ? last : 12);
-    if (shared) otherSide.wait();
+    for (int16_t m = 1; m <= 12; ++m)
+        addMonthTotals(m, &Incomes[size_t(m - 1)], &Expenses[size_t(m - 1)]);
 }
 
 int32_t SummaryTotal(bool Income, int16_t Range, int16_t Month, int16_t Cell) {

@@ -27,5 +27,5 @@ int32_t DayTotal(bool Income, int16_t Month, int16_t Cell);
 int32_t SummaryTotal(bool Income, int16_t Range, int16_t Month, int16_t Cell);
 // Every month's incomes and expenses at once (January first), each equal to
 // SummaryTotal(..., 1, Month, ...): the items are read once for both (the chart gathers every
-// month of a year). A big year's months are taken on two processors at once.
+// month of a year).
 void YearMonthTotals(std::array<int32_t, 12>& Incomes, std::array<int32_t, 12>& Expenses);

@@ -37,10 +37,30 @@ void ResetDocumentState() {
     PasswordHandOver.clear();
 }
 
-CalDocument BlankDocument(bool KeepViews) {
+bool BlankDefaults::operator==(const BlankDefaults& Other) const {
+    const ImageItem& a = Background;
+    const ImageItem& b = Other.Background;
+    return a.Mode == b.Mode && a.FileName == b.FileName && a.Picture.sameObject(b.Picture) &&
+           a.Modified == b.Modified && a.UseDefault == b.UseDefault && Colours == Other.Colours;
+}
+
+BlankDefaults BlankDefaultsOf(const CalDocument& Doc) {
+    return {Doc.DefaultBackground, Doc.DefaultColours};
+}
+
+CalDocument BlankDocumentFrom(const BlankDefaults& Defaults) {
     CalDocument R;
     R.DefaultBackground.Picture = rt::Picture::empty();
+    for (int16_t m = 1; m <= 12; ++m) {
+        MonthRec& month = R.Months(m);
+        month.Background = Defaults.Background;
+        month.Colours = Defaults.Colours;
+        month.DaysModified = 0;
+    }
+    return R;
+}
 
+CalDocument BlankDocument(bool KeepViews) {
     if (!KeepViews) {
         CurMonth = 0;
         CurCell = 0;
@@ -49,22 +69,14 @@ CalDocument BlankDocument(bool KeepViews) {
         GridClip.ClipCell = -1;
         GridClip.ClipIndex = -1;
         GridClip.ClipMode = ClipboardMode::None;
-    }
-
-    for (int16_t m = 1; m <= 12; ++m) {
-        if (!KeepViews) {
+        for (int16_t m = 1; m <= 12; ++m) {
             // The labels take the cell colour of the document being replaced.
             views().ResetMonthWindow(m, CurDoc.DefaultColours.CellBack);
             if (views().AppState() == QLatin1String("Unload")) views().UnloadMonthWindow(m);
         }
-        MonthRec& month = R.Months(m);
-        month.Background = CurDoc.DefaultBackground;
-        month.Colours = CurDoc.DefaultColours;
-        month.DaysModified = 0;
     }
-
     ++DocGeneration;
-    return R;
+    return BlankDocumentFrom(BlankDefaultsOf(CurDoc));
 }
 
 void SetDocDefaults(CalDocument& Doc) {

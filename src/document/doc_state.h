@@ -44,9 +44,20 @@ extern uint64_t DocGeneration;
 // Zeroes every variable above, as at program start.
 void ResetDocumentState();
 
+// What a blank document takes from the live one: the default background and colours that its
+// twelve months carry. Equal when the pictures are one picture and the rest is equal.
+struct BlankDefaults {
+    ImageItem Background;
+    ColourSet Colours;
+    bool operator==(const BlankDefaults& Other) const;
+};
+BlankDefaults BlankDefaultsOf(const CalDocument& Doc);
+// An empty document whose twelve months carry Defaults; changes nothing else.
+CalDocument BlankDocumentFrom(const BlankDefaults& Defaults);
+
 // An empty document whose twelve months carry the live document's default background and
-// colours of this moment. Unless KeepViews, also resets the current day, the clipboard
-// positions and the twelve month windows (which are unloaded in the state "Unload").
+// colours of this moment (BlankDocumentFrom). Unless KeepViews, also resets the current day, the
+// clipboard positions and the twelve month windows (which are unloaded in the state "Unload").
 CalDocument BlankDocument(bool KeepViews);
 
 // Gives Doc the values of a new document: opening month "00", the clock's year, pictures

@@ -1,5 +1,7 @@
 #include "doc_views.h"
 
+#include "core/threads.h"
+
 namespace {
 
 // Answers while no window exists: nothing is drawn and every dialog is cancelled.
@@ -40,6 +42,7 @@ std::shared_ptr<DocViews>& current() {
 } // namespace
 
 DocViews& views() {
+    rt::requireMainThread("the document's views");
     return *current();
 }
 

@@ -92,6 +92,7 @@ struct ColourSet {
     int16_t Modified = 0; // DocPart 6 (a month's) or 8 (the default)
     int16_t ShowGrid = 0;
     int16_t UseDefault = 0;
+    bool operator==(const ColourSet&) const = default;
 };
 
 // A text that most records leave empty (a day item's picture file, its source key): one

@@ -30,7 +30,7 @@ struct Loader {
     QStringList added;                   // searched after the program's own (tests)
     QHash<QString, Library> libraries;   // by module name
     QHash<QString, ModuleEntry> entries; // by module name and entry
-    std::mutex mutex;                    // the printer list loads its module in a worker
+    std::mutex mutex;                    // the printer list loads its module on a task
 };
 
 Loader& loader() {

@@ -1,6 +1,7 @@
 #include "printers.h"
 
 #include "core/rt_error.h"
+#include "core/threads.h"
 #include "module_loader.h"
 #include "print_module.h"
 
@@ -11,13 +12,11 @@
 #include <QPagedPaintDevice>
 #include <QPointer>
 #include <QProcess>
-#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <dlfcn.h>
 #include <langinfo.h>
 #include <map>
-#include <mutex>
 
 namespace rt {
 
@@ -128,7 +127,7 @@ bool cupsRefusedLastRequest(QString& reason) {
 }
 
 // The print module's functions; nullptr when the module cannot be used. From any thread: the
-// printer list may be asked from a worker.
+// printer list may be asked on a task.
 const PrintModule* printModule() {
     const auto entry = moduleFunction<PrintModuleEntry>(kPrintModule, kPrintEntry);
     return entry ? entry() : nullptr;
@@ -380,42 +379,26 @@ std::shared_ptr<PrinterServices>& current() {
     return instance;
 }
 
-// What a worker thread shares with the main thread: where to post its answer, while it exists.
-struct AskMailbox {
-    std::mutex mutex;
-    QObject* receiver = nullptr;
-};
-
-// Receives the answers of the worker threads and runs the background asks, on the main thread.
+// Runs the background asks, on the main thread, and holds the program that lists the printers
+// while it runs.
 class PrinterAsker : public QObject {
 public:
-    explicit PrinterAsker(std::shared_ptr<AskMailbox> mailbox)
-        : QObject(QCoreApplication::instance()), mailbox_(std::move(mailbox)) {
-        std::lock_guard lock(mailbox_->mutex);
-        mailbox_->receiver = this;
+    PrinterAsker() : QObject(QCoreApplication::instance()) {
         timer.setSingleShot(false);
         QObject::connect(&timer, &QTimer::timeout, this, [] { askPrintersInBackground(); });
     }
-    ~PrinterAsker() override {
-        std::lock_guard lock(mailbox_->mutex);
-        mailbox_->receiver = nullptr;
-    }
     QTimer timer;
-
-private:
-    std::shared_ptr<AskMailbox> mailbox_;
 };
 
 struct ListState {
     PrinterList known;
     bool asked = false;      // an ask has started since the services were installed
-    bool inFlight = false;   // a worker is asking
+    bool inFlight = false;   // an ask is under way
     uint64_t started = 0;    // the number of the last ask started
     uint64_t answered = 0;   // the number of the ask that gave the known list
     uint64_t generation = 0; // counts the services installed
     int interval = 60 * 1000;
     std::function<void()> handler;
-    std::shared_ptr<AskMailbox> mailbox = std::make_shared<AskMailbox>();
     QPointer<PrinterAsker> asker;
 };
 
@@ -428,7 +411,7 @@ ListState& listState() {
 PrinterAsker* asker() {
     ListState& st = listState();
     if (!st.asker && QCoreApplication::instance()) {
-        st.asker = new PrinterAsker(st.mailbox);
+        st.asker = new PrinterAsker;
         st.asker->timer.start(st.interval);
     }
     return st.asker;
@@ -444,17 +427,14 @@ void forgetDefaultPrinter() {
     device.reset();
 }
 
-PrinterList askServices(const PrinterServices& services, bool inBackground = false) {
-    PrinterList answer;
-    if (std::optional<PrinterList> given =
-            inBackground ? services.askedInBackground() : std::nullopt) {
-        answer = std::move(*given);
-    } else {
-        answer.names = services.printerNames();
-        answer.defaultName = services.defaultPrinterName();
-    }
+// The default printer of an answer is one of its printers, the first when it names none.
+PrinterList withDefaultListed(PrinterList answer) {
     if (!answer.names.contains(answer.defaultName)) answer.defaultName = answer.names.value(0);
     return answer;
+}
+
+PrinterList askServices(const PrinterServices& services) {
+    return withDefaultListed(PrinterList{services.printerNames(), services.defaultPrinterName()});
 }
 
 // Takes the answer of ask number `number`, unless a later ask has answered already.
@@ -522,24 +502,53 @@ void askPrintersInBackground() {
         askPrinters();
         return;
     }
+    // Ending, the program asks no more: an ask begun now would outlive what it answers.
+    if (QCoreApplication::closingDown()) return;
     st.inFlight = true;
     const uint64_t number = ++st.started;
     const uint64_t generation = st.generation;
-    const std::shared_ptr<AskMailbox> mailbox = st.mailbox;
-    QThreadPool::globalInstance()->start([services, number, generation, mailbox] {
-        const PrinterList answer = askServices(*services, true);
-        std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->receiver) return;
-        QMetaObject::invokeMethod(
-            mailbox->receiver,
-            [answer, number, generation] {
-                ListState& st = listState();
-                if (generation != st.generation) return;
-                st.inFlight = false;
-                takeAnswer(answer, number);
-            },
-            Qt::QueuedConnection);
-    });
+    const auto answered = [number, generation](const PrinterList& answer) {
+        ListState& st = listState();
+        if (generation != st.generation) return;
+        st.inFlight = false;
+        takeAnswer(answer, number);
+    };
+    // Asked on a task; the answer comes back to the main thread.
+    const auto askOnTask = [services, answered] {
+        Task([services, answered](std::stop_token) {
+            postToMainThread([answer = askServices(*services), answered] { answered(answer); });
+        }).release();
+    };
+    const QString program = services->listProgram();
+    if (program.isEmpty()) {
+        askOnTask();
+        return;
+    }
+    // The program runs beside this one, which goes on meanwhile; a print server that has not
+    // answered in a minute is not waited for.
+    auto* process = new QProcess(asker());
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QTimer::singleShot(60000, process, [process] { process->kill(); });
+    // A program that fails leaves the asking to a task.
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, services, answered, askOnTask](int code,
+                                                              QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         std::optional<PrinterList> listed;
+                         if (status == QProcess::NormalExit && code == 0)
+                             listed = printerListOfOutput(process->readAllStandardOutput());
+                         if (listed)
+                             answered(withDefaultListed(services->listedAnswer(*listed)));
+                         else
+                             askOnTask();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, askOnTask](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         process->deleteLater();
+                         askOnTask();
+                     });
+    process->start(program, {});
 }
 
 void setPrinterAskInterval(int milliseconds) {
@@ -567,11 +576,12 @@ std::shared_ptr<PrintDevice> defaultPrinter() {
 
 QtPrinterServices::QtPrinterServices() : listProgram_(printerListProgram()) {}
 
-std::optional<PrinterList> QtPrinterServices::askedInBackground() const {
-    if (loadedHere_ || listProgram_.isEmpty()) return std::nullopt;
-    std::optional<PrinterList> list = printersListedBy(listProgram_);
-    if (!list) return std::nullopt;
-    return PrinterList{withVirtualPrinters(list->names), orFirstVirtualPrinter(list->defaultName)};
+QString QtPrinterServices::listProgram() const {
+    return loadedHere_ ? QString() : listProgram_;
+}
+
+PrinterList QtPrinterServices::listedAnswer(const PrinterList& Listed) const {
+    return PrinterList{withVirtualPrinters(Listed.names), orFirstVirtualPrinter(Listed.defaultName)};
 }
 
 QStringList QtPrinterServices::printerNames() const {
@@ -623,7 +633,11 @@ std::optional<PrinterList> printersListedBy(const QString& program) {
         return std::nullopt;
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return printerListOfOutput(p.readAllStandardOutput());
+}
+
+std::optional<PrinterList> printerListOfOutput(const QByteArray& Output) {
+    const QString out = QString::fromUtf8(Output);
     if (!out.endsWith(u'\n')) return std::nullopt;
     QStringList lines = out.split(u'\n');
     lines.removeLast();

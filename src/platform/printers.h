@@ -214,12 +214,15 @@ public:
     // A device for the printer of that name; nullptr when there is none.
     virtual std::shared_ptr<PrintDevice> openPrinter(const QString& name) = 0;
 
-    // True when the services may be asked from a worker thread, as the system's printers are;
-    // others are asked on the main thread.
+    // True when the services may be asked in the background, as the system's printers are:
+    // through the program that lists them (listProgram) when there is one, else through the two
+    // calls above on a task (core/threads.h); others are asked on the main thread.
     virtual bool askableInBackground() const { return false; }
-    // The answer of a background ask when the services give it by other means than the two
-    // calls above; nullopt to be asked through them.
-    virtual std::optional<PrinterList> askedInBackground() const { return std::nullopt; }
+    // The program that lists these printers as printerListProgram's does, run in the
+    // background without waiting for it; "" to ask them on a task.
+    virtual QString listProgram() const { return QString(); }
+    // The services' answer made of that program's list.
+    virtual PrinterList listedAnswer(const PrinterList& Listed) const { return Listed; }
 };
 
 PrinterServices& printers();
@@ -240,8 +243,9 @@ std::shared_ptr<PrinterServices> setPrinterServices(std::shared_ptr<PrinterServi
 const PrinterList& knownPrinters();
 // Asks the printer services now and waits for their answer.
 void askPrinters();
-// Asks without waiting: in a worker thread when the services allow it; the answer replaces
-// the known list on the main thread, unless a later ask has answered first. One ask at a time.
+// Asks without waiting when the services allow it (askableInBackground); the answer replaces
+// the known list on the main thread, unless a later ask has answered first. One ask at a time;
+// none once the application object is ending.
 void askPrintersInBackground();
 // The interval of the background asks, a minute unless told otherwise (tests).
 void setPrinterAskInterval(int milliseconds);
@@ -291,10 +295,11 @@ public:
     // The printers of the last answer only: opening one asks nothing yet.
     std::shared_ptr<PrintDevice> openPrinter(const QString& name) override;
     bool askableInBackground() const override { return true; }
-    std::optional<PrinterList> askedInBackground() const override;
+    QString listProgram() const override;
+    PrinterList listedAnswer(const PrinterList& Listed) const override;
 
     // Adds a printer that the collection contains besides the system's; before the services
-    // are installed, since they are then asked from a worker thread.
+    // are installed, since they may then be asked from a task.
     void addVirtualPrinter(std::shared_ptr<PrintDevice> device);
 
 private:
@@ -313,6 +318,8 @@ private:
 QString printerListProgram();
 // The printers as that program lists them; nullopt when it cannot be run or fails. Waits for it.
 std::optional<PrinterList> printersListedBy(const QString& program);
+// The printers in that program's output; nullopt when it is not a whole list.
+std::optional<PrinterList> printerListOfOutput(const QByteArray& Output);
 
 // The paper of the user's locale (LC_PAPER): A4 under French.
 QPageSize localePaperSize();

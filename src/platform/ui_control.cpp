@@ -1,6 +1,7 @@
 #include "ui_control.h"
 
 #include "core/rt_error.h"
+#include "core/threads.h"
 #include "ui_dispatch.h"
 #include "ui_form.h"
 
@@ -83,6 +84,7 @@ void raiseAlreadyLoadedError() {
 Control::Control(ControlKind kind, Container& parent, const QString& name, int index)
     : parent_(&parent), name_(name), kind_(kind), index_(index), backColor_(vbButtonFace),
       foreColor_(vbButtonText) {
+    requireMainThread("a control");
     const QFont f = QApplication::font();
     fontName_ = f.family();
     fontSize_ = f.pointSizeF() > 0 ? f.pointSizeF() : 9;

@@ -35,6 +35,7 @@ public:
     void failed(std::exception_ptr error) const;
 
 private:
+    bool onMain_;               // opened on the main thread, which alone has a waiting slot
     std::exception_ptr* outer_; // where the errors went before this scope
 };
 

@@ -1,6 +1,7 @@
 #include "ui_form.h"
 
 #include "core/rt_error.h"
+#include "core/threads.h"
 #include "core/system.h"
 #include "form_services.h"
 #include "ui_accessibility.h"
@@ -246,6 +247,7 @@ void MdiChildWindow::changeEvent(QEvent* event) {
 // ---- Form ----
 
 Form::Form(const QString& name, Type type) : name_(name), type_(type), backColor_(vbButtonFace) {
+    requireMainThread("a form");
     watchWidgets();
     root_ = new FormWindow(this, type != Type::MdiChild);
     root_->setObjectName(name);
@@ -319,6 +321,7 @@ void Form::unregisterControl(Control* control) {
 // ---- Life ----
 
 void Form::Load() {
+    requireMainThread("Form::Load");
     if (loaded_) return;
     if (type_ == Type::MdiChild && !sub_) attachToMdiParent();
     loaded_ = true;
@@ -359,6 +362,7 @@ void Form::attachToMdiParent() {
 }
 
 bool Form::Unload(int unloadMode) {
+    requireMainThread("Form::Unload");
     if (!loaded_) return true;
     if (unloading_) return false;
     unloading_ = true;
@@ -409,6 +413,7 @@ bool Form::closeByUser() {
 }
 
 void Form::Show(int modal) {
+    requireMainThread("Form::Show");
     Load();
     if (!loaded_) return; // Form_Load unloaded it
     if (modal == vbModal) {

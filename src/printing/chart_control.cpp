@@ -83,11 +83,6 @@ void ChartControl::makeDrawing() {
     host->content = view;
     addEventSource(view);
     view->show();
-    // A view shown with a new scene polishes the scene's items and lays them out in queued calls
-    // of the scene and events posted to the items, and the scene has the window drawn after
-    // each round of changes: the window would draw the new chart three times over.
-    auto* graphics = qobject_cast<QGraphicsView*>(view);
-    rt::DrawOnceSettled(view->window(), graphics ? graphics->scene() : nullptr);
 }
 
 void ChartControl::setChartType(int type) {

@@ -7,6 +7,7 @@
 #include "core/rt_error.h"
 #include "core/settings_store.h"
 #include "core/system.h"
+#include "core/threads.h"
 #include "core/ui_services.h"
 #include "document/cal_limits.h"
 #include "document/paths.h"
@@ -17,7 +18,6 @@
 #include "services/shell_services.h"
 
 #include <QEventLoop>
-#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -47,7 +47,7 @@ int storedTick(const QString& key) {
     return v != 0 ? rt::vbChecked : rt::vbUnchecked;
 }
 
-// The preview's picture, decoded on a thread of the pool while the dialog answers: its wait ends
+// The preview's picture, decoded on a task while the dialog answers: its wait ends
 // with the picture (nothing when the file cannot be loaded), or as soon as `wanted` turns false,
 // when the decoding goes on to its end unwaited and lets its picture go. One decoding at a
 // time: a new one waits for the one before, so that no more than one picture is being decoded.
@@ -84,7 +84,7 @@ std::optional<rt::Picture> loadAnswering(const QString& file, bool userInput,
     if (last && !waitFor(last)) return std::nullopt;
     const auto load = std::make_shared<Load>();
     last = load;
-    QThreadPool::globalInstance()->start([load, file] {
+    rt::Task([load, file](std::stop_token) {
         std::optional<rt::Picture> picture;
         try {
             picture = rt::LoadPicture(file, kMaxPicturePixels);
@@ -95,8 +95,11 @@ std::optional<rt::Picture> loadAnswering(const QString& file, bool userInput,
         if (!load->abandoned) load->picture = std::move(picture);
         load->done = true;
         if (load->waiting)
-            QMetaObject::invokeMethod(load->waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+            rt::postToMainThread([load] {
+                const std::lock_guard lock(load->mutex);
+                if (load->waiting) load->waiting->quit();
+            });
+    }).release();
     if (!waitFor(load)) return std::nullopt;
     return std::move(load->picture);
 }

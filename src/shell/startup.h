@@ -24,15 +24,6 @@ QString HelpFileFor(const QString& ProgramFolder);
 // quotes of a quoted path and without blanks at either end; "" when there is none.
 QString CommandLineDocument();
 
-// Begins reading the document named on the command line (ReadCalFileAhead), the first thing the
-// program does, before the application object exists, so that the reading goes on while that
-// object connects to the window system and Main makes the windows. It first makes this thread
-// Qt's main thread, and sets up what the application object would for the process and the
-// reading relies on: the locale, the failure of a write beyond the file size limit, and how
-// archives' names are read. The picture files wait for Main, which runs once the application
-// object exists, and Main takes the reading or lets it go.
-void ReadCommandLineDocumentAhead();
-
 // The command a later copy hands to the running one first; a later copy with a document then
 // asks for it with LinkOpenCommand (frm_main.h).
 inline const QString kRestoreCommand = QStringLiteral("RESTORE");

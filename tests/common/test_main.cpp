@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <clocale>
 #include <cstdio>
@@ -34,14 +33,11 @@ class ResetEnvironment : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The process locale is left as the run sets it (CTest runs every program under a neutral
-    // and under a French locale); Qt reads it through QApplication below.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = testing_support::scratchFolder() + QStringLiteral("/runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    }
+    // Home, desktop folders, printers, locale variables and time zone of the program's own, so
+    // that no test reads the machine's. The process locale is then the one LC_ALL names (CTest
+    // runs every program under a neutral and under a French locale); Qt reads it through
+    // QApplication below.
+    testing_support::useOwnMachine();
     // The modules and the printer list program of the build, which the program itself finds
     // beside its own folder only.
     rt::addModuleFolder(QStringLiteral(MIROVANTA_TEST_MODULE_DIR));

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QtEndian>
+#include <ctime>
 #include <zlib.h>
 
 namespace testing_support {
@@ -133,6 +136,61 @@ rt::FixedSystemInfo& fixedSystem() {
 QString scratchFolder() {
     static QTemporaryDir dir;
     return dir.path();
+}
+
+namespace {
+QString madeFolder(const QString& path, QFile::Permissions permissions = {}) {
+    QDir().mkpath(path);
+    if (permissions) QFile::setPermissions(path, permissions);
+    return path;
+}
+void setVariable(const char* name, const QString& value) {
+    qputenv(name, QFile::encodeName(value));
+}
+} // namespace
+
+void useOwnMachine() {
+    const QString root = scratchFolder();
+    const QString home = madeFolder(root + QStringLiteral("/home"));
+    setVariable("HOME", home);
+    setVariable("XDG_CONFIG_HOME", madeFolder(home + QStringLiteral("/.config")));
+    setVariable("XDG_DATA_HOME", madeFolder(home + QStringLiteral("/.local/share")));
+    setVariable("XDG_STATE_HOME", madeFolder(home + QStringLiteral("/.local/state")));
+    setVariable("XDG_CACHE_HOME", madeFolder(home + QStringLiteral("/.cache")));
+    // The single-instance socket lives here: another program's must not answer.
+    setVariable("XDG_RUNTIME_DIR",
+                madeFolder(root + QStringLiteral("/runtime"),
+                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // CUPS asks the server named here, a socket nobody listens on; its client settings
+    // (client.conf, lpoptions) come from an empty folder and the home folder; PRINTER and LPDEST
+    // would name a default printer.
+    setVariable("CUPS_SERVER", root + QStringLiteral("/no-cups-server.sock"));
+    setVariable("CUPS_SERVERROOT", madeFolder(root + QStringLiteral("/cups-client")));
+    for (const char* name : {"PRINTER", "LPDEST"})
+        qunsetenv(name);
+
+    // LC_ALL alone sets the locale (CTest gives each run its own); LANGUAGE would still choose
+    // the languages of messages and of Qt's interface languages.
+    for (const char* name :
+         {"LANG", "LANGUAGE", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
+          "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+          "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+        qunsetenv(name);
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "C.UTF-8");
+
+    // The tests' clock is fixedSystem(); what converts between local time and UTC does so in
+    // UTC.
+    qputenv("TZ", "UTC");
+    tzset();
+
+    // The user's own choices of scale, fonts, style and theme.
+    for (const char* name :
+         {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+          "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
+          "QT_QPA_PLATFORMTHEME", "QT_QUICK_CONTROLS_STYLE", "QT_IM_MODULE", "FONTCONFIG_FILE",
+          "FONTCONFIG_PATH"})
+        qunsetenv(name);
 }
 
 bool makeOrdinaryUsers() {

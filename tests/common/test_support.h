@@ -29,6 +29,15 @@ rt::FixedSystemInfo& fixedSystem();
 // A scratch folder that lives as long as the test program.
 QString scratchFolder();
 
+// Gives the test program a machine of its own, whatever the one it runs on holds: a home folder
+// and the desktop's folders (config, data, cache, state, runtime) in the scratch folder, a
+// printing system where nothing answers (no printer, no default printer, neither the system's
+// nor the user's CUPS client settings), the process locale set by LC_ALL alone (C.UTF-8 when
+// unset), the UTC time zone, and none of the variables through which a user sets Qt's scale,
+// fonts, style or theme. The test main calls it before anything reads the machine. A test that
+// needs a printing system, a locale or a time zone sets it up itself.
+void useOwnMachine();
+
 // The ordinary users "mrvalice" and "mrvbob", each with a group of its own and both in the group
 // "mrvfamily", made where they are missing; false when they cannot be (needs root).
 bool makeOrdinaryUsers();

@@ -1,5 +1,6 @@
 #include "cal_test_support.h"
 #include "core/resources.h"
+#include "core/threads.h"
 #include "document/balances.h"
 #include "document/calendar_entries.h"
 #include "document/day_items.h"
@@ -9,7 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <QtTest/QTest>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,9 +120,10 @@ TEST_F(CalReader, EveryFieldComesBackWithPasswordAndEmbeddedPictures) {
     EXPECT_TRUE(tmpLeft().isEmpty());
 }
 
-// A reading started ahead is taken by the first reading of its file while the file is the one it
-// read: the document then comes whole, never seen half read. Whatever happens meanwhile, the
-// open gives what a reading of its own gives right after, with the same messages.
+// A reading started ahead is taken whole by the first reading of its file while the file is the
+// one it read and the open starts from the blank it read into: the document then comes whole,
+// never seen half read. Whatever happens meanwhile, the open gives what a reading of its own
+// gives right after, with the same messages.
 TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
     CalDocument doc = fullDocument(dir);
     doc.Password.clear();
@@ -133,44 +137,27 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
         halfRead |= read.Months(3).Cells(9).Count == 3 && read.Months(12).Cells(48).Count == 0;
     };
     const auto save = [&] { ASSERT_TRUE(SaveCalFile(file, doc)); };
-    qsizetype held = 0; // the pictures held before the reading ahead
+    std::optional<CalFileReadAhead> ahead;
+    ColourSet besideColours; // the live document's default colours when the open begins
     const struct {
         const char* what;
         std::function<void()> meanwhile;
         const QString& loaded;
         bool taken;
-        bool picturesLater = false; // begun before the application object
     } cases[] = {
         {"unchanged", [] {}, file, true},
-        {"its pictures waiting to be let",
+        {"stopped before an open", [&] { ahead.reset(); }, file, false},
+        {"a picture file replaced",
+         [&] { makePicture(dir, QStringLiteral("dernier.bmp"), qRgb(0, 0, 250), 7, 3); }, file,
+         true},
+        {"read beside other defaults", [&] { besideColours.CellBack = 0x123456; }, file, false},
+        {"saved again once read",
          [&] {
-             QThread::msleep(50);
-             EXPECT_EQ(rt::DecodedPicturesInUse().count, held);
-             LetReadAheadDecodePictures();
-         },
-         file, true, true},
-        {"let go while its pictures wait",
-         [&] {
-             DropCalFileReadAhead();
-             LetReadAheadDecodePictures();
-         },
-         file, false, true},
-        {"saved again",
-         [&] {
+             ASSERT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 10000));
              doc.Author = QStringLiteral("Après");
              save();
          },
          file, false},
-        {"a picture replaced once decoded",
-         [&] {
-             QElapsedTimer decoding;
-             decoding.start();
-             while (rt::DecodedPicturesInUse().count < held + 2 && !decoding.hasExpired(10000))
-                 QThread::msleep(2);
-             ASSERT_EQ(rt::DecodedPicturesInUse().count, held + 2); // the items' two
-             makePicture(dir, QStringLiteral("dernier.bmp"), qRgb(0, 0, 250), 7, 3);
-         },
-         file, true},
         {"another file",
          [&] {
              CalDocument empty;
@@ -197,27 +184,32 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // No item's picture is held: the reading ahead decodes them afresh.
         read = CalDocument();
-        doc.Months(3).Cells(9).Items[2].Picture = rt::Picture::empty();
-        doc.Months(12).Cells(48).Items[0].Picture = rt::Picture::empty();
-        DropCalFileReadAhead();
-        held = rt::DecodedPicturesInUse().count;
-        ReadCalFileAhead(file, c.picturesLater);
+        besideColours = ColourSet();
+        // As the program starts: the reading begins beside a live document not yet blank.
+        CurDoc = CalDocument();
+        ahead.emplace(file);
         c.meanwhile();
+        // The open's way: a blank in place, then the reading.
+        CurDoc = BlankDocument(false);
+        CurDoc.DefaultColours = besideColours;
         halfRead = false;
         ui().msgBoxCalls.clear();
         const bool loaded = LoadCalFile(c.loaded, read);
         const QStringList messages = messageBodies();
+        EXPECT_EQ(ahead && ahead->Taken(), c.taken);
         if (c.taken) {
             EXPECT_FALSE(halfRead);
         }
+        ahead.reset();
         CalDocument own;
         ui().msgBoxCalls.clear();
         EXPECT_EQ(LoadCalFile(c.loaded, own), loaded);
         EXPECT_EQ(messageBodies(), messages);
         if (!loaded) continue;
         expectSameDocument(own, read);
+        for (int16_t m = 1; m <= 12; ++m)
+            EXPECT_TRUE(read.Months(m).Colours == own.Months(m).Colours) << m;
         const DayCell& last = own.Months(12).Cells(48);
         for (int i = 0; i < last.Count; ++i)
             EXPECT_TRUE(read.Months(12).Cells(48).Items[size_t(i)].Picture.image() ==

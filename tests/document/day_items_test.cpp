@@ -180,10 +180,9 @@ TEST_F(DayItems, DayTotalsRoundAfterEachItem) {
     EXPECT_EQ(incomes[6], 0);
 }
 
-// A big year's months are totalled in two parts at once, by whole months; a month's days are
-// still added in their order, which shows where the sums reach the 32-bit limits: 2e9 + 2e9 is
-// held at the limit before the first -2e9 comes, and the days' halves added each by itself
-// would end at -1.
+// A month's days are added in their order, which shows where the sums reach the 32-bit limits:
+// 2e9 + 2e9 is held at the limit before the first -2e9 comes, and the days added in any other
+// grouping would end at -1.
 TEST_F(DayItems, ABigMonthAddsItsDaysInTheirOrder) {
     for (const int16_t c : {int16_t(8), int16_t(9), int16_t(40), int16_t(41)})
         ListAppend(
@@ -192,8 +191,7 @@ TEST_F(DayItems, ABigMonthAddsItsDaysInTheirOrder) {
     for (int i = 0; i < 6000; ++i)
         ListAppend(CurDoc.Months(6).Cells(i % 2 ? 20 : 30),
                    item(MakeMoneyText("Pain", "1"), i % 3 ? ItemKind::Expense : ItemKind::Income));
-    // A big November as well: the year is shared out by whole months, June on the caller's
-    // side and November on the pool's.
+    // A big November as well: every month of the year is taken in one pass.
     for (int i = 0; i < 5000; ++i)
         ListAppend(CurDoc.Months(11).Cells(20),
                    item(MakeMoneyText("Lait", "2"), ItemKind::Expense));

@@ -419,11 +419,10 @@ StreamResult readStream(std::function<qsizetype(char*, qsizetype)> next, qsizety
 
 } // namespace
 
-// The stream inflated ahead on its own thread gives what the plain stream gives: the same bytes,
-// the same failure after them, and the same counting against the limits, the whole entry read
-// or left halfway.
-TEST_F(ZipArchiveTest, AStreamInflatedAheadGivesWhatThePlainStreamGives) {
-    // Text that deflates, over many blocks of the thread's ring.
+// A stream gives the entry's bytes, its failure after them, and counts the entry against the
+// limits once read whole, and not when left halfway.
+TEST_F(ZipArchiveTest, AStreamGivesTheEntryAndCountsItOnceReadWhole) {
+    // Text that deflates, over many blocks.
     QByteArray text;
     for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
         text += "\"Ligne " + QByteArray::number(i * 7919 % 100003) + "\"\r\n";
@@ -447,7 +446,7 @@ TEST_F(ZipArchiveTest, AStreamInflatedAheadGivesWhatThePlainStreamGives) {
         QString password;
         qsizetype room;
         qsizetype stopAt;
-        int32_t expected; // of the plain stream
+        int32_t expected;
     } cases[] = {
         {"whole.cal", QString(), 100000, -1, 0},
         {"whole.cal", QString(), 7, 3000, 0},     // small reads, left early
@@ -473,22 +472,16 @@ TEST_F(ZipArchiveTest, AStreamInflatedAheadGivesWhatThePlainStreamGives) {
         ZipLimits limits = kRoomy;
         limits.MaxTotalSize = limit;
         ZipReader plainReader(path, c.password, limits);
-        ZipReader aheadReader(path, c.password, limits);
         const StreamResult plain =
             readStream(plainReader.stream(QStringLiteral("caldata.cal")), c.room, c.stopAt);
-        const StreamResult ahead =
-            readStream(aheadReader.streamAhead(QStringLiteral("caldata.cal")), c.room, c.stopAt);
         EXPECT_EQ(plain.error, c.expected);
-        EXPECT_EQ(ahead.error, plain.error);
-        EXPECT_EQ(ahead.bytes.size(), plain.bytes.size());
-        EXPECT_TRUE(ahead.bytes == plain.bytes);
         if (c.expected == 0) {
             if (c.stopAt < 0) {
                 EXPECT_TRUE(plain.bytes == text);
+            } else {
+                EXPECT_TRUE(plain.bytes == text.left(plain.bytes.size()));
             }
-            const int32_t again = againError(plainReader);
-            EXPECT_EQ(again, c.stopAt < 0 ? ErrZipTooLarge : 0);
-            EXPECT_EQ(againError(aheadReader), again);
+            EXPECT_EQ(againError(plainReader), c.stopAt < 0 ? ErrZipTooLarge : 0);
         }
     }
 }

@@ -2,15 +2,18 @@
 
 #include "common/test_support.h"
 #include "core/picture.h"
+#include "core/threads.h"
 #include "pictures_fixture.h"
 #include "printing/common_graph.h"
 #include "printing/frm_cm_op_pic.h"
 #include "services/shell_services.h"
 
-#include <QSemaphore>
+#include <QFile>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -278,16 +281,23 @@ TEST_F(ChooserTest, APictureBeyondThePerPictureLimitIsRefusedAndTheDialogStays) 
     EXPECT_EQ(r.FileName, path(QStringLiteral("petite.bmp")));
 }
 
-// The preview decodes on a thread of the pool while the dialog answers; here every such thread
-// is busy, so the picture never comes: Annuler, the one control usable meanwhile, ends it all.
+// The preview decodes on a task while the dialog answers; here the picture's file is held by a
+// lease, which keeps any opening of it waiting until the lease goes, so the picture does not
+// come: Annuler, the one control usable meanwhile, ends it all.
 TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
     picture(QStringLiteral("a.bmp"), 8, 8);
     rt::SaveSetting(kSettingsApp, QStringLiteral("CmOpPic"), QStringLiteral("ShowPrev"),
                     QStringLiteral("0"));
-    QThreadPool* pool = QThreadPool::globalInstance();
-    QSemaphore busy;
-    for (int i = 0; i < pool->maxThreadCount(); ++i)
-        pool->start([&busy] { busy.acquire(); });
+    // The lease's holder is told of a waiting opening by a signal, which would end the process.
+    const auto previousSignal = std::signal(SIGIO, SIG_IGN);
+    const int held = ::open(QFile::encodeName(path(QStringLiteral("a.bmp"))).constData(),
+                            O_RDONLY);
+    ASSERT_GE(held, 0);
+    if (::fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(held);
+        std::signal(SIGIO, previousSignal);
+        GTEST_SKIP() << "the file system gives no lease here";
+    }
     bool answered = false;
     inChooser(services, [&](Chooser& c) {
         QTimer::singleShot(0, [&] {
@@ -299,11 +309,14 @@ TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
         EXPECT_FALSE(c.Loaded());
         EXPECT_EQ(c.LblOpen(1).Caption(), QStringLiteral("[Non disponible]"));
     });
-    const qsizetype held = rt::DecodedPicturesInUse().count;
+    const qsizetype pictures = rt::DecodedPicturesInUse().count;
     const PicChooseResult r = ChoosePicture(QString());
-    busy.release(pool->maxThreadCount());
-    pool->waitForDone();
-    EXPECT_EQ(rt::DecodedPicturesInUse().count, held); // decoded unwaited, and let go
+    EXPECT_EQ(rt::runningTasks(), 1); // still waiting for the file
+    ::fcntl(held, F_SETLEASE, F_UNLCK);
+    ::close(held);
+    std::signal(SIGIO, previousSignal);
+    EXPECT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 5000));
+    EXPECT_EQ(rt::DecodedPicturesInUse().count, pictures); // decoded unwaited, and let go
     EXPECT_TRUE(answered);
     EXPECT_EQ(r.Accepted, 0);
     EXPECT_EQ(r.FileName, QString());
