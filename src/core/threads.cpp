@@ -233,6 +233,13 @@ void Task::wait() {
 }
 
 void Task::release() {
+    // Once the application object ends, stopAllTasks has run and nothing would stop the task
+    // before the program's own objects go: it is waited for here instead.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        requestStop();
+        wait();
+        return;
+    }
     state_.reset(); // the registry keeps it until it is joined
 }
 

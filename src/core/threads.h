@@ -54,7 +54,8 @@ public:
     void requestStop();
     // Waits for the task's end; the Task then holds none.
     void wait();
-    // Lets the task go: it runs on to its end, and stopAllTasks stops it at the latest.
+    // Lets the task go: it runs on to its end, and stopAllTasks stops it at the latest. Without
+    // an application object, or once it is ending, the task is stopped and waited for instead.
     void release();
 
     struct State;

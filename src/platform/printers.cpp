@@ -515,6 +515,9 @@ void askPrintersInBackground() {
     };
     // Asked on a task; the answer comes back to the main thread.
     const auto askOnTask = [services, answered] {
+        // A list program killed as the application object ends (its process is one of the
+        // object's children) asks nothing more either.
+        if (QCoreApplication::closingDown()) return;
         Task([services, answered](std::stop_token) {
             postToMainThread([answer = askServices(*services), answered] { answered(answer); });
         }).release();
