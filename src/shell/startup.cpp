@@ -156,7 +156,8 @@ bool Main() {
 
     if (handOffToRunningCopy()) return false;
     // The document of the command line is read while the windows are made and shown: a start
-    // with a year of 50,000 items showed it some 25 ms sooner.
+    // with a year of 200,000 items showed it some 18 ms sooner (the median of 13 starts each;
+    // with 50,000 items or fewer the starts could not be told apart).
     QString document = CommandLineDocument();
     const CalFileReadAhead readingAhead(document);
 
