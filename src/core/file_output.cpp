@@ -170,8 +170,7 @@ template <typename Take> void forEachPartial(const QByteArray& prefix, Take take
     const QByteArray start = prefix.mid(folder.size());
     // The folder is opened as a file first, so that the descriptor the listing holds is one
     // every checker of descriptors sees made (ThreadSanitizer does not follow opendir's).
-    const int folderFd =
-        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return;
     DIR* dir = ::fdopendir(folderFd);
     if (!dir) {

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <sys/eventfd.h>
 #include <system_error>
 #include <thread>
-#include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
 

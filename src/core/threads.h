@@ -71,7 +71,8 @@ void stopAllTasks();
 int runningTasks();
 
 // Runs Call on the main thread, from its event loop; from any thread. Calls run in the order
-// they were posted; none runs without an application object. Call itself checks that what it reaches still exists (a QPointer made on the main thread).
+// they were posted; none runs without an application object. Call itself checks that what it
+// reaches still exists (a QPointer made on the main thread).
 void postToMainThread(std::function<void()> Call);
 
 } // namespace rt

@@ -1,8 +1,8 @@
 #include "application.h"
 
 #include "core/file_output.h"
-#include "core/threads.h"
 #include "core/rt_error.h"
+#include "core/threads.h"
 #include "qt_ui_services.h"
 #include "ui_dispatch.h"
 #include "ui_form.h"

@@ -533,18 +533,18 @@ void askPrintersInBackground() {
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QTimer::singleShot(60000, process, [process] { process->kill(); });
     // A program that fails leaves the asking to a task.
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, services, answered, askOnTask](int code,
-                                                              QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         std::optional<PrinterList> listed;
-                         if (status == QProcess::NormalExit && code == 0)
-                             listed = printerListOfOutput(process->readAllStandardOutput());
-                         if (listed)
-                             answered(withDefaultListed(services->listedAnswer(*listed)));
-                         else
-                             askOnTask();
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, services, answered, askOnTask](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            std::optional<PrinterList> listed;
+            if (status == QProcess::NormalExit && code == 0)
+                listed = printerListOfOutput(process->readAllStandardOutput());
+            if (listed)
+                answered(withDefaultListed(services->listedAnswer(*listed)));
+            else
+                askOnTask();
+        });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, askOnTask](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
@@ -584,7 +584,8 @@ QString QtPrinterServices::listProgram() const {
 }
 
 PrinterList QtPrinterServices::listedAnswer(const PrinterList& Listed) const {
-    return PrinterList{withVirtualPrinters(Listed.names), orFirstVirtualPrinter(Listed.defaultName)};
+    return PrinterList{withVirtualPrinters(Listed.names),
+                       orFirstVirtualPrinter(Listed.defaultName)};
 }
 
 QStringList QtPrinterServices::printerNames() const {

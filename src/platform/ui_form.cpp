@@ -1,8 +1,8 @@
 #include "ui_form.h"
 
 #include "core/rt_error.h"
-#include "core/threads.h"
 #include "core/system.h"
+#include "core/threads.h"
 #include "form_services.h"
 #include "ui_accessibility.h"
 #include "ui_common_controls.h"

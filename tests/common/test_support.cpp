@@ -172,10 +172,9 @@ void useOwnMachine() {
 
     // LC_ALL alone sets the locale (CTest gives each run its own); LANGUAGE would still choose
     // the languages of messages and of Qt's interface languages.
-    for (const char* name :
-         {"LANG", "LANGUAGE", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
-          "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
-          "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+    for (const char* name : {"LANG", "LANGUAGE", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
+                             "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS",
+                             "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
         qunsetenv(name);
     if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "C.UTF-8");
 

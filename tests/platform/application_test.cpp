@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <utility>
 #include <vector>

@@ -290,8 +290,7 @@ TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
                     QStringLiteral("0"));
     // The lease's holder is told of a waiting opening by a signal, which would end the process.
     const auto previousSignal = std::signal(SIGIO, SIG_IGN);
-    const int held = ::open(QFile::encodeName(path(QStringLiteral("a.bmp"))).constData(),
-                            O_RDONLY);
+    const int held = ::open(QFile::encodeName(path(QStringLiteral("a.bmp"))).constData(), O_RDONLY);
     ASSERT_GE(held, 0);
     if (::fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
         ::close(held);
