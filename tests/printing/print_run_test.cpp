@@ -72,14 +72,16 @@ public:
         write(root + QStringLiteral("/cups-files.conf"),
               QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\n"
                              "StateDir %1/state\nTempDir %1/tmp\nErrorLog %1/log/error_log\n"
+                             "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
                              "SystemGroup root\nSandboxing Relaxed\n")
                   .arg(root));
-        // The cups-pdf device of the queue reads its output folder from this file.
+        // The cups-pdf device of the queue reads its output and log folders from this file.
         const QString device =
             QStringLiteral("mirovanta%1").arg(QCoreApplication::applicationPid());
         pdfConf = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(device);
         if (!write(pdfConf,
-                   QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/cups-pdf\n").arg(root)))
+                   QStringLiteral("Out %1/out\nAnonDirName %1/out\nSpool %1/cups-pdf\nLog %1/log\n")
+                       .arg(root)))
             return QStringLiteral("cannot write ") + pdfConf;
         daemon.start(tool("cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"),
                                      root + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
