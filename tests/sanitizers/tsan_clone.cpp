@@ -1,4 +1,4 @@
-// Linked into every program of the ThreadSanitizer build (scripts/build_tsan), and into no other.
+// Linked by scripts/build_tsan into every program of the ThreadSanitizer build, and into no other.
 //
 // QProcess starts a program through clone() with CLONE_VM | CLONE_VFORK: the child runs in its
 // parent's memory until it execs. ThreadSanitizer intercepts clone() and, in the child, marks
