@@ -51,6 +51,9 @@ public:
     // The hourglass pointer, a property that is on or off (never stacked).
     virtual void setHourglass(bool on) = 0;
     virtual bool hourglass() const = 0;
+    // The system's short warning sound, which tells the user that a key or a paste was
+    // refused. Services without a sound make none.
+    virtual void beep() {}
 };
 
 UiServices& ui();
@@ -78,6 +81,9 @@ inline void DoEventsNoInput() {
 }
 inline void SetHourglass(bool on) {
     ui().setHourglass(on);
+}
+inline void Beep() {
+    ui().beep();
 }
 
 // The button a message box of this style answers when the user makes no choice of their own:

@@ -195,8 +195,56 @@ void EndAmountEntry(rt::TextBox& Box) {
     if (amount != Box.Text()) Box.setText(amount);
 }
 
+int AmountLength(const QString& Text) {
+    int n = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const bool separating = isAmountBlank(Text[i]) && i > 0 && Text[i - 1].isDigit() &&
+                                (i + 1 == Text.size() || !isAmountBlank(Text[i + 1]));
+        if (!separating) ++n;
+    }
+    return n;
+}
+
 void BindAmountBox(rt::TextBox& Box) {
     Box.onLostFocus = [&Box] { EndAmountEntry(Box); };
+    Box.lengthCounted = AmountLength;
+    // A click leaves the caret after the "0" of an empty box: the digit typed there replaces
+    // it. Its value is the same, and the box's characters are left for the amount.
+    Box.typingRule = [](const QString& before, QString& text, int& caret) {
+        if (before != QLatin1String("0") || text.size() != 2 || caret != 2 || text[0] != u'0')
+            return;
+        if (text[1] < u'0' || text[1] > u'9') return;
+        text.remove(0, 1);
+        caret = 1;
+    };
+}
+
+// ---- Linked entries ----
+
+int32_t LinkedKind(int16_t IsSaving, bool Add) {
+    if (IsSaving == 0) return Add ? ItemKind::Income : ItemKind::Expense;
+    return Add ? ItemKind::Expense : ItemKind::Income;
+}
+
+int32_t TickedKind(rt::ControlArray<rt::CheckBox>& ChkEV) {
+    int32_t kind = ItemKind::Event;
+    if (ChkEV(0).Value() == rt::vbChecked) kind = ItemKind::Income;
+    if (ChkEV(1).Value() == rt::vbChecked) kind = ItemKind::Expense;
+    if (ChkEV(2).Value() == rt::vbChecked) kind = ItemKind::Event;
+    return kind;
+}
+
+void TickPairForKind(rt::ControlArray<rt::CheckBox>& ChkDE, int16_t IsSaving, int32_t Kind) {
+    if (Kind == LinkedKind(IsSaving, true)) ChkDE(0).setValue(rt::vbChecked);
+    if (Kind == LinkedKind(IsSaving, false)) ChkDE(1).setValue(rt::vbChecked);
+}
+
+void KeepFocusFrom(rt::Control& Focused, rt::Control& Target,
+                   const std::function<void()>& Change) {
+    rt::Form* form = Focused.form();
+    const bool held = form && form->focusedControl() == &Focused;
+    Change();
+    if (held && !form->canTakeFocus(&Focused) && form->canTakeFocus(&Target)) Target.SetFocus();
 }
 
 // ---- Dates ----

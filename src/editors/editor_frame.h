@@ -101,8 +101,26 @@ void ApplyAmountFilter(rt::TextBox& Box);
 // Rewrites an amount box to the amount it stores; the editors do it when the box loses the
 // focus and after filling it.
 void EndAmountEntry(rt::TextBox& Box);
-// Makes Box end its amount entry when it loses the focus.
+// Makes Box an amount box: it ends its amount entry when it loses the focus, the blanks that
+// set groups of digits apart do not count against its limit (AmountLength), and the "0" it
+// shows when empty gives way to the first digit typed after it.
 void BindAmountBox(rt::TextBox& Box);
+// The characters of an amount that count against its box's limit: all but a blank that follows
+// a digit and is not followed by another blank.
+int AmountLength(const QString& Text);
+
+// The kind of an income or expense linked to a debt or saving: adding to a debt's balance is an
+// income, deducting from it an expense; for a saving the other way round.
+int32_t LinkedKind(int16_t IsSaving, bool Add);
+// The kind the three kind boxes (income, expense, event) tick, the last ticked box winning.
+int32_t TickedKind(rt::ControlArray<rt::CheckBox>& ChkEV);
+// Ticks the box of the add/deduct pair (0 add, 1 deduct) that keeps Kind for a debt or saving
+// (LinkedKind read backwards); an event ticks neither.
+void TickPairForKind(rt::ControlArray<rt::CheckBox>& ChkDE, int16_t IsSaving, int32_t Kind);
+// Runs Change, which may hide Focused while it holds the keyboard focus (a link swaps the
+// panels); the focus then goes to Target, so that Enter still presses the default button
+// rather than the control the window system chose.
+void KeepFocusFrom(rt::Control& Focused, rt::Control& Target, const std::function<void()>& Change);
 
 // The date a date picker shows for a stored date. A date the calendar lacks (31 February, an
 // empty 0-0-0 from a damaged file) is carried over the calendar's months as the date procedures

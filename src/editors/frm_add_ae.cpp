@@ -13,13 +13,6 @@ rt::FormSlot<FrmAddAEForm> FrmAddAE{"FrmAddAE"};
 
 namespace {
 
-// The kind of a linked entry: adding to a debt's balance is an income, deducting an expense;
-// for a saving the other way round.
-int32_t LinkedKind(int16_t IsSaving, bool Add) {
-    if (IsSaving == 0) return Add ? ItemKind::Income : ItemKind::Expense;
-    return Add ? ItemKind::Expense : ItemKind::Income;
-}
-
 // IsBusy while code fills the controls, cleared however the filling ends.
 struct BusyWhileFilling {
     BusyWhileFilling() { IsBusy = -1; }
@@ -211,13 +204,21 @@ void FrmAddAEForm::TxtEV_Change(int Index) {
         const QString text = TxtEV(0).Text();
         if (text.isEmpty() || ticked(ChkGen) || CmbDE.ListCount() == 0) return;
         CmdOk.setEnabled(true);
-        // Typing a debt's or saving's name links the entry to it; the last match wins.
-        for (int i = 0; i < CmbDE.ListCount(); ++i) {
-            if (CmbDE.List(i) == text) {
-                CmbDE.setListIndex(i);
-                ChkGen.setValue(rt::vbChecked);
+        // Typing a debt's or saving's name links the entry to it; the last match wins. The
+        // focus leaves the hidden description for the linked amount.
+        KeepFocusFrom(TxtEV(0), TxtDE(0), [this, &text] {
+            for (int i = 0; i < CmbDE.ListCount(); ++i) {
+                if (CmbDE.List(i) == text) {
+                    CmbDE.setListIndex(i);
+                    ChkGen.setValue(rt::vbChecked);
+                }
             }
-        }
+        });
+        // The pair keeps the kind ticked: a linked entry's kind comes from the pair alone.
+        const int linked = CmbDE.ListIndex();
+        if (ticked(ChkGen) && InList(CurDoc.DebtsSavings, linked))
+            TickPairForKind(ChkDE, CurDoc.DebtsSavings.Items[size_t(linked)].IsSaving,
+                            TickedKind(ChkEV));
     } else if (Index == 1) {
         ApplyAmountFilter(TxtEV(1));
         if (CmbDE.ListCount() >= 1 && TxtDE(0).Text() != TxtEV(1).Text())
@@ -253,12 +254,8 @@ void FrmAddAEForm::FillDialog() {
         ChkDE(0).setValue(rt::vbChecked);
         rt::DoEvents();
         const int linked = CmbDE.ListIndex();
-        if (ticked(ChkGen) && InList(debts, linked)) {
-            const bool add = LinkedKind(debts.Items[size_t(linked)].IsSaving, true) == r.Kind;
-            const bool deduct = LinkedKind(debts.Items[size_t(linked)].IsSaving, false) == r.Kind;
-            if (add) ChkDE(0).setValue(rt::vbChecked);
-            if (deduct) ChkDE(1).setValue(rt::vbChecked);
-        }
+        if (ticked(ChkGen) && InList(debts, linked))
+            TickPairForKind(ChkDE, debts.Items[size_t(linked)].IsSaving, r.Kind);
         TxtEV(1).setText(money ? rt::TrimBlanks(r.Text.mid(10)) : QStringLiteral("0"));
         EndAmountEntry(TxtEV(1));
 

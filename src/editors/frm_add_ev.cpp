@@ -311,16 +311,8 @@ void FrmAddEVForm::FillDialog() {
         TxtEV(0).setText(money ? MoneyName(r.Text) : rt::TrimBlanks(r.Text));
         ChkDE(0).setValue(rt::vbChecked);
         rt::DoEvents();
-        if (ticked(ChkGen)) {
-            if (const DEItem* d = chosenDebt()) {
-                const bool adds =
-                    d->IsSaving != 0 ? r.Kind == ItemKind::Expense : r.Kind == ItemKind::Income;
-                const bool deducts =
-                    d->IsSaving != 0 ? r.Kind == ItemKind::Income : r.Kind == ItemKind::Expense;
-                if (adds) ChkDE(0).setValue(rt::vbChecked);
-                if (deducts) ChkDE(1).setValue(rt::vbChecked);
-            }
-        }
+        if (ticked(ChkGen))
+            if (const DEItem* d = chosenDebt()) TickPairForKind(ChkDE, d->IsSaving, r.Kind);
         TxtEV(1).setText(money ? rt::TrimBlanks(r.Text.mid(10)) : QStringLiteral("0"));
         // An amount that raised no change (an empty one) is filtered all the same.
         EndAmountEntry(TxtEV(1));
@@ -454,12 +446,19 @@ void FrmAddEVForm::TxtEV_Change(int Index) {
     }
     if (TxtEV(0).Text().isEmpty() || ticked(ChkGen) || CmbDE.ListCount() == 0) return;
     CmdOk.setEnabled(true);
-    for (int i = 0; i < CmbDE.ListCount(); ++i) {
-        if (TxtEV(0).Text() != CmbDE.List(i)) continue;
-        CmbDE.setListIndex(i);
-        ChkGen.setValue(rt::vbChecked);
-        if (chosenDebt()) ShowLinkedBalance(true);
-    }
+    // The focus leaves the hidden description for the linked amount.
+    KeepFocusFrom(TxtEV(0), TxtDE(0), [this] {
+        for (int i = 0; i < CmbDE.ListCount(); ++i) {
+            if (TxtEV(0).Text() != CmbDE.List(i)) continue;
+            CmbDE.setListIndex(i);
+            ChkGen.setValue(rt::vbChecked);
+            // The pair keeps the kind ticked: a linked item's kind comes from the pair alone.
+            if (const DEItem* d = chosenDebt()) {
+                TickPairForKind(ChkDE, d->IsSaving, TickedKind(ChkEV));
+                ShowLinkedBalance(true);
+            }
+        }
+    });
 }
 
 void FrmAddEVForm::TxtDE_Change(int Index) {
@@ -627,11 +626,7 @@ void FrmAddEVForm::StoreItem() {
                                     : ItemKind::Event;
     } else {
         name = CmbDE.List(CmbDE.ListIndex());
-        const bool add = ticked(ChkDE(0));
-        if (d->IsSaving != 0)
-            n.Kind = add ? ItemKind::Expense : ItemKind::Income;
-        else
-            n.Kind = add ? ItemKind::Income : ItemKind::Expense;
+        n.Kind = LinkedKind(d->IsSaving, ticked(ChkDE(0)));
     }
     n.Text = n.Kind == ItemKind::Event ? rt::TrimBlanks(TxtEV(0).Text())
                                        : MakeMoneyText(name, AmountFilterText(TxtEV(1).Text()));

@@ -101,4 +101,8 @@ void QtUiServices::setHourglass(bool on) {
             QApplication::restoreOverrideCursor();
 }
 
+void QtUiServices::beep() {
+    QApplication::beep();
+}
+
 } // namespace rt

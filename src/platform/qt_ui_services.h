@@ -14,6 +14,7 @@ public:
     void doEvents(bool excludeUserInput) override;
     void setHourglass(bool on) override;
     bool hourglass() const override { return hourglass_; }
+    void beep() override;
 
 private:
     bool hourglass_ = false;

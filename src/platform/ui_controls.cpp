@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/rt_error.h"
+#include "core/ui_services.h"
 #include "ui_accessibility.h"
 #include "ui_dispatch.h"
 #include "ui_form.h"
@@ -71,20 +72,19 @@ QString keepCp1252(const QString& text, int* cursor = nullptr) {
     return kept;
 }
 
-// What a single-line text box takes from the user: at most MaxLength characters, and with
-// Cp1252Only none that Windows-1252 lacks.
+// What a single-line text box takes from the user: with Cp1252Only none of the characters that
+// Windows-1252 lacks, what its typing rule makes of the rest, and no more than its limit.
 class TextBoxValidator : public QValidator {
 public:
-    TextBoxValidator(const int* max, const bool* cp1252Only, QObject* parent)
-        : QValidator(parent), max_(max), cp1252Only_(cp1252Only) {}
+    TextBoxValidator(const TextBox* box, QObject* parent) : QValidator(parent), box_(box) {}
     State validate(QString& input, int& pos) const override {
-        if (*cp1252Only_) input = keepCp1252(input, &pos);
-        return (*max_ > 0 && input.size() > *max_) ? Invalid : Acceptable;
+        if (box_->Cp1252Only()) input = keepCp1252(input, &pos);
+        if (box_->typingRule && input != box_->Text()) box_->typingRule(box_->Text(), input, pos);
+        return box_->fitsLimit(input) ? Acceptable : Invalid;
     }
 
 private:
-    const int* max_;
-    const bool* cp1252Only_;
+    const TextBox* box_;
 };
 
 QString toDisplayLines(QString text) {
@@ -296,8 +296,11 @@ void TextBox::build() {
         QObject::connect(multi_, &QPlainTextEdit::textChanged, this, [this] {
             if (pushing_) return;
             QString t = multi_->toPlainText();
-            if ((maxLength_ > 0 && t.size() > maxLength_) || (cp1252Only_ && !IsCp1252Text(t))) {
-                pushText(); // typing beyond the limit, or what the code page lacks, is refused
+            if (!fitsLimit(t) || (cp1252Only_ && !IsCp1252Text(t))) {
+                // Typing beyond the limit, or what the code page lacks, is refused; the limit
+                // with the system's warning sound, as an edit control gives it.
+                if (!fitsLimit(t)) Beep();
+                pushText();
                 return;
             }
             t.replace(u'\n', QStringLiteral("\r\n"));
@@ -306,7 +309,12 @@ void TextBox::build() {
         w = multi_;
     } else {
         line_ = new QLineEdit;
-        line_->setValidator(new TextBoxValidator(&maxLength_, &cp1252Only_, line_));
+        line_->setValidator(new TextBoxValidator(this, line_));
+        // A key or a paste beyond the limit leaves the text as it was, with the warning sound.
+        // (A text set by code is not the user's: the line edit reports it too.)
+        QObject::connect(line_, &QLineEdit::inputRejected, this, [this] {
+            if (!pushing_) Beep();
+        });
         line_->setReadOnly(locked_);
         line_->setEchoMode(passwordChar_.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
         QObject::connect(line_, &QLineEdit::textEdited, this,
@@ -357,6 +365,11 @@ void TextBox::userEdited(const QString& text) {
     // The handlers see the line as the user left it, with the caret after what came in.
     if (line_ && line_->text() != text_) pushText();
     changed(Property::Text);
+}
+
+bool TextBox::fitsLimit(const QString& text) const {
+    if (maxLength_ <= 0) return true;
+    return (lengthCounted ? lengthCounted(text) : int(text.size())) <= maxLength_;
 }
 
 void TextBox::setMaxLength(int length) {

@@ -120,6 +120,15 @@ public:
     // The user typed: the text the box shows becomes Text (used by the widget and by tests).
     void userEdited(const QString& text);
 
+    // How many characters of a text count against MaxLength; all of them when unset. A box may
+    // leave out characters that only set its text out (the blanks between groups of digits).
+    std::function<int(const QString& text)> lengthCounted;
+    // What the box takes of a key or a paste: Text is what it made of the box's text Before,
+    // with the caret at Caret; the rule may rewrite both before the limit is checked.
+    std::function<void(const QString& before, QString& text, int& caret)> typingRule;
+    // True when Text fits within MaxLength, counted as lengthCounted says.
+    bool fitsLimit(const QString& text) const;
+
 protected:
     void pushColors() override;
 

@@ -2,6 +2,7 @@
 
 #include "core/rt_error.h"
 #include "core/system.h"
+#include "core/ui_services.h"
 #include "ui_dispatch.h"
 
 #include <QAction>
@@ -61,10 +62,20 @@ private:
     // Ends the typing of the selected part: the digits typed become its number.
     void commitTyping();
     void select(int section);
+    // Selects a part as the user puts the caret on it: the keys typed from there on are a new
+    // run.
+    void place(int section);
     void moveBy(int direction);
     void typeDigit(QChar digit);
+    // A digit or a separator typed. A run begun after the first part that goes on past the
+    // last one is a whole date typed from the wrong place: it is typed again from the first
+    // part, as after Tab, or refused with the warning sound when its parts make no date.
+    void typeKey(QChar key);
+    void applyKey(QChar key);
+    void retypeRun();
     bool isSeparator(QChar c) const;
     int firstEditable() const;
+    int lastEditable() const;
     void render();
 
     std::vector<Section> sections_;
@@ -73,6 +84,12 @@ private:
     int current_ = -1;                      // the selected section
     QString typing_;                        // the digits typed into it since it was selected
     bool edited_ = false;
+    // The keys of the run, the part it began on, the parts before it, and whether the run
+    // completed the last part.
+    QString run_;
+    int runStart_ = -1;
+    int runParts_[3] = {1, 1, 2000};
+    bool lastDone_ = false;
 };
 
 // The arrow a combo box shows, drawn by the style: the icon theme's "down" is a navigation
@@ -145,6 +162,12 @@ int DateField::firstEditable() const {
     return -1;
 }
 
+int DateField::lastEditable() const {
+    for (int i = int(sections_.size()) - 1; i >= 0; --i)
+        if (sections_[i].editable()) return i;
+    return -1;
+}
+
 void DateField::showDate(const QDate& date) {
     base_ = date;
     day_ = date.day();
@@ -153,6 +176,7 @@ void DateField::showDate(const QDate& date) {
     typing_.clear();
     edited_ = false;
     render();
+    place(current_);
 }
 
 int DateField::valueOf(char kind) const {
@@ -223,6 +247,16 @@ void DateField::select(int section) {
     render();
 }
 
+void DateField::place(int section) {
+    select(section);
+    run_.clear();
+    runStart_ = current_;
+    runParts_[0] = day_;
+    runParts_[1] = month_;
+    runParts_[2] = year_;
+    lastDone_ = false;
+}
+
 void DateField::moveBy(int direction) {
     for (int i = current_ + direction; i >= 0 && i < int(sections_.size()); i += direction) {
         if (sections_[i].editable()) {
@@ -237,10 +271,57 @@ void DateField::typeDigit(QChar digit) {
     typing_ += digit;
     edited_ = true;
     const int full = sections_[current_].kind == 'y' ? 4 : 2;
-    if (typing_.size() >= full)
+    if (typing_.size() >= full) {
+        if (current_ == lastEditable()) lastDone_ = true;
         moveBy(1);
-    else
+    } else {
         render();
+    }
+}
+
+void DateField::applyKey(QChar key) {
+    if (key.isDigit()) {
+        typeDigit(key);
+    } else if (!typing_.isEmpty()) {
+        // A separator ends a part typed short; after a full part, which moved on by itself,
+        // it does nothing.
+        if (current_ == lastEditable()) lastDone_ = true;
+        moveBy(1);
+    }
+}
+
+void DateField::typeKey(QChar key) {
+    const bool past = runStart_ != firstEditable() && current_ == lastEditable() &&
+                      (key.isDigit() ? lastDone_ : !typing_.isEmpty());
+    run_ += key;
+    if (past)
+        retypeRun();
+    else
+        applyKey(key);
+}
+
+void DateField::retypeRun() {
+    const QString keys = run_;
+    const int start = runStart_;
+    day_ = runParts_[0];
+    month_ = runParts_[1];
+    year_ = runParts_[2];
+    typing_.clear();
+    current_ = firstEditable();
+    runStart_ = current_;
+    lastDone_ = false;
+    for (const QChar key : keys)
+        applyKey(key);
+    // The parts ended so far must be able to make a date; otherwise the run is refused whole.
+    const bool fits = (day_ == -1 || (day_ >= 1 && day_ <= 31)) &&
+                      (month_ == -1 || (month_ >= 1 && month_ <= 12));
+    if (fits) return;
+    Beep();
+    day_ = runParts_[0];
+    month_ = runParts_[1];
+    year_ = runParts_[2];
+    typing_.clear();
+    place(start);
 }
 
 bool DateField::isSeparator(QChar c) const {
@@ -270,10 +351,17 @@ void DateField::keyPressEvent(QKeyEvent* event) {
     if (current_ < 0) return;
     const QString text = event->text();
     const QChar c = text.size() == 1 ? text[0] : QChar();
-    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    if (event->matches(QKeySequence::SelectAll) || key == Qt::Key_Home) {
+        // The whole date is typed from its first part, as after Tab.
+        place(firstEditable());
+    } else if (key == Qt::Key_End) {
+        place(lastEditable());
+    } else if (key == Qt::Key_Left || key == Qt::Key_Right) {
         moveBy(key == Qt::Key_Left ? -1 : 1);
+        place(current_);
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         if (onStep) onStep(sections_[current_].kind, key == Qt::Key_Up ? 1 : -1);
+        place(current_);
     } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         typing_.clear();
         (sections_[current_].kind == 'd'   ? day_
@@ -281,12 +369,9 @@ void DateField::keyPressEvent(QKeyEvent* event) {
                                            : year_) = -1;
         edited_ = true;
         render();
-    } else if (c >= u'0' && c <= u'9') {
-        typeDigit(c);
-    } else if (!c.isNull() && isSeparator(c) && !typing_.isEmpty()) {
-        // A separator ends a part typed short; after a full part, which moved on by itself,
-        // it does nothing.
-        moveBy(1);
+        place(current_);
+    } else if ((c >= u'0' && c <= u'9') || (!c.isNull() && isSeparator(c))) {
+        typeKey(c);
     }
 }
 
@@ -296,7 +381,7 @@ void DateField::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
         current_ = firstEditable();
-    select(current_);
+    place(current_);
 }
 
 void DateField::mousePressEvent(QMouseEvent* event) {
@@ -316,7 +401,7 @@ void DateField::mousePressEvent(QMouseEvent* event) {
             distance = d;
         }
     }
-    select(best);
+    place(best);
 }
 
 // ---- Date picker ----

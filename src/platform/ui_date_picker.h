@@ -19,7 +19,10 @@ class DateField;
 // The user types the date part by part: entering the field by the keyboard selects its first
 // part, a click selects the part clicked; digits replace the selected part, and a full part (two
 // digits, four for the year) or a separator moves on to the next; Left and Right move between
-// the parts, Up and Down step the selected one (a change taken at once), BackSpace clears it.
+// the parts, Up and Down step the selected one (a change taken at once), BackSpace clears it;
+// Home and Ctrl+A select the first part, End the last. A whole date typed after the caret was
+// put on a later part (a click past the text) is typed again from the first part once its keys
+// run past the last part, or refused with the warning sound when its parts make no date.
 // F4 or Alt+Down opens the calendar.
 //
 // A date the user types is taken as a whole, not at every digit: when the field loses the

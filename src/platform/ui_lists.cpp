@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -120,6 +121,9 @@ ListBox::ListBox(Container& parent, const QString& name, int index)
         if (pushing_ || style_ != vbListBoxCheckbox) return;
         const int row = list_->row(item);
         if (row < 0 || row >= ListCount()) return;
+        // The second click of a double click on a tick box: the double click has given the
+        // row its one change of tick already.
+        if (endingDoubleClick_) return pushRowSelected(row);
         const bool ticked = item->checkState() == Qt::Checked;
         if (ticked != rows_.items[size_t(row)].selected) dispatch([&] { userTick(row, ticked); });
     });
@@ -351,9 +355,40 @@ void ListBox::userTick(int row, bool ticked) {
 
 void ListBox::userDoubleClick(int row) {
     if (row < 0 || row >= ListCount()) return;
-    // A double click on a row of a check-box list changes its tick first.
-    if (style_ == vbListBoxCheckbox) setSelected(row, !rows_.items[size_t(row)].selected);
+    const bool pressed = row == pressedRow_;
+    pressedRow_ = -1;
+    // The row double-clicked is the list's row, wherever on it the clicks fell (its tick box
+    // too, whose click the widget does not take as a choice of row).
+    setListIndex(row);
+    // A double click on a row of a check-box list changes its tick once before DblClick: the
+    // tick the row had before the first click, turned over (that click, on the tick box, may
+    // have turned it already).
+    if (style_ == vbListBoxCheckbox) {
+        const bool before = pressed ? pressedTick_ : rows_.items[size_t(row)].selected;
+        setSelected(row, !before);
+    }
     if (onDblClick) onDblClick();
+}
+
+bool ListBox::filterEvent(QObject* watched, QEvent* event) {
+    endingDoubleClick_ = false;
+    if (watched == list_->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress) {
+            const auto* me = static_cast<QMouseEvent*>(event);
+            pressedRow_ = list_->row(list_->itemAt(me->position().toPoint()));
+            if (pressedRow_ >= ListCount()) pressedRow_ = -1;
+            pressedTick_ = pressedRow_ >= 0 && rows_.items[size_t(pressedRow_)].selected;
+            afterDoubleClick_ = false;
+        } else if (type == QEvent::MouseButtonDblClick) {
+            afterDoubleClick_ = true;
+        } else if (type == QEvent::MouseButtonRelease) {
+            // The widget handles the release right after this: its change of tick is ignored.
+            endingDoubleClick_ = afterDoubleClick_;
+            afterDoubleClick_ = false;
+        }
+    }
+    return Control::filterEvent(watched, event);
 }
 
 void ListBox::raiseEvent(Event event) {

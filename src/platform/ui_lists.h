@@ -111,6 +111,8 @@ public:
 protected:
     void pushColors() override;
     void pushFont() override;
+    // Follows the mouse on the rows for a double click: the row pressed and its tick.
+    bool filterEvent(QObject* watched, QEvent* event) override;
 
 private:
     // Keeps the widest row's width as a row's text comes (added) or goes (removed); true when
@@ -133,6 +135,12 @@ private:
     int style_ = vbListBoxStandard;
     int multiSelect_ = 0;
     int eventItem_ = -1;
+    // The row the mouse last pressed and the tick it had then; whether the release that ends
+    // a double click is under way (its click on a tick box changes no tick).
+    int pressedRow_ = -1;
+    bool pressedTick_ = false;
+    bool afterDoubleClick_ = false;
+    bool endingDoubleClick_ = false;
     mutable int widest_ = 0;
     mutable bool widestKnown_ = true; // widest_ holds for the rows as they are
     QListWidget* list_;

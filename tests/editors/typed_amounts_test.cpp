@@ -19,8 +19,11 @@
 #include "editors_fixture.h"
 
 #include <QCryptographicHash>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QTest>
 #include <array>
 
 namespace {
@@ -88,11 +91,13 @@ TEST_F(TypedAmounts, TotalsAndSavedBytesDoNotFollowTheProcessLocale) {
 
 using TypedAmountsInEditors = EditorTest;
 
-// Keys typed one by one into an amount box of a shown editor, as a French user types them, then
-// Enter: the box holds what was typed (less the keys it refuses) and the document the amount.
+// Keys typed one by one into an amount box of a shown editor, as a French user types them, or
+// pasted, then Enter: the box holds what was typed (less the keys it refuses, each with the
+// warning sound) and the document the amount.
 TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
     using testing_support::KeyStep;
     enum Box { EvAmount, EvLinked, AeAmount, AeLinked, DeOpening };
+    const QKeyCombination paste = Qt::CTRL | Qt::Key_V, all = Qt::CTRL | Qt::Key_A;
     CurMonth = 3;
     CurCell = CellOfDay(2004, 3, 15);
     CurDate = MakeDate(15, 3, 2004);
@@ -101,12 +106,26 @@ TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
         Box box;
         std::vector<KeyStep> keys;
         QString shown, stored;
+        int beeps = 0;
+        bool click = false; // into the box, past its text, rather than Tab
+        const char* clipboard = "";
     } rows[] = {
         {EvAmount, {"45,80"}, "45,80", "45.8"},
         {EvAmount, {"12,05"}, "12,05", "12.05"},
         {EvAmount, {"100,00"}, "100,00", "100"},
-        {EvAmount, {"2 150,00"}, "2 150,", "2150"}, // six characters, blanks included
-        {EvAmount, {"2150.00"}, "2150.0", "2150"},
+        // Six characters, a blank between groups of digits left out.
+        {EvAmount, {"2 150,00"}, "2 150,0", "2150", 1},
+        {EvAmount, {"2 150,50"}, "2 150,5", "2150.5", 1},
+        {AeAmount, {"1" + nbsp + "234,5"}, "1" + nbsp + "234,5", "1234.5"},
+        // The 0 of an empty box gives way to the first key after a click.
+        {EvAmount, {"150,75"}, "150,75", "150.75", 0, true},
+        {AeLinked, {"150,75"}, "150,75", "150.75", 0, true},
+        {DeOpening, {"0,5"}, "0,5", ".5", 0, true},
+        // A paste that does not fit leaves the box as it was; one that fits is taken.
+        {EvAmount, {"45,80", all, paste}, "45,80", "45.8", 1, false, "1 234,56"},
+        {EvAmount, {Qt::Key_Backspace, paste}, "", "0", 1, true, "1 234,56"},
+        {AeAmount, {paste}, "1 234,5", "1234.5", 0, false, "1 234,5"},
+        {EvAmount, {"2150.00"}, "2150.0", "2150", 1},
         {EvAmount, {"1" + nbsp + "500"}, "1" + nbsp + "500", "1500"},
         {EvAmount, {"12,0a5"}, "12,05", "12.05"}, // a letter is refused
         {EvAmount, {"1,0,5"}, "1,05", "1.05"},    // so are a second separator
@@ -115,14 +134,21 @@ TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
         {AeAmount, {"100,00"}, "100,00", "100"},
         {AeLinked, {"3" + narrow + "005"}, "3" + narrow + "005", "3005"},
         {DeOpening, {"0,05"}, "0,05", ".05"},
-        {DeOpening, {"2 150,00"}, "2 150,", "2150"},
+        {DeOpening, {"2 150,00"}, "2 150,0", "2150", 1},
     };
     for (const auto& r : rows) {
         const std::string row = std::to_string(&r - rows);
         QString shown;
-        // Tab into the box (which selects its text), type, look, press Enter.
+        // Tab into the box (which selects its text) or click into it, type, look, press Enter.
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(r.clipboard));
+        services.ui->beeps = 0;
         const auto type = [&](rt::TextBox& box) {
             testing_support::tabInto(box.widget());
+            if (r.click) {
+                QWidget* w = box.widget();
+                QTest::mouseClick(w, Qt::LeftButton, {}, {w->width() - 4, w->height() / 2});
+                EXPECT_EQ(box.SelLength(), 0) << row; // the caret after the 0
+            }
             EXPECT_TRUE(testing_support::userTypes(r.keys)) << row;
             shown = box.Text();
             testing_support::userTypes({Qt::Key_Return});
@@ -157,5 +183,81 @@ TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
         }
         EXPECT_EQ(shown, r.shown) << row;
         EXPECT_EQ(stored, r.stored) << row;
+        EXPECT_EQ(services.ui->beeps, r.beeps) << row;
+    }
+}
+
+// "Dépense" ticked, then the name of a debt or saving typed as the description: the item links
+// itself, the pair is set to keep it an expense, the focus goes to the linked amount, and Enter
+// stores it, in both editors, added or edited.
+TEST_F(TypedAmountsInEditors, AnExpenseNamedAfterADebtStaysAnExpenseAndEnterStoresIt) {
+    CurMonth = 3;
+    CurCell = CellOfDay(2004, 3, 15);
+    CurDate = MakeDate(15, 3, 2004);
+    ListAppend(CurDoc.DebtsSavings, debt(QStringLiteral("Prêt       437")));
+    ListAppend(CurDoc.DebtsSavings, debt(QStringLiteral("Livret     900"), -1));
+    const struct {
+        bool autoEvent, edit;
+        const char* name;
+        int pair; // the box of the pair ticked: 0 add, 1 deduct
+    } rows[] = {
+        {false, false, "Prêt", 1},  {true, false, "Prêt", 1},    {false, true, "Prêt", 1},
+        {true, true, "Prêt", 1},    {false, false, "Livret", 0}, {true, true, "Livret", 0},
+    };
+    DayCell& cell = CurDoc.Months(3).Cells(CurCell);
+    for (const auto& r : rows) {
+        const std::string row = std::to_string(&r - rows);
+        const QString courses = MakeMoneyText(QStringLiteral("Courses"), QStringLiteral("300"));
+        ListClear(cell);
+        ListClear(CurDoc.AutoEvents);
+        if (r.edit && r.autoEvent) {
+            AEItem a;
+            a.Recurrence = AERecurrence::Monthly;
+            a.Day = 1;
+            a.StartDate = {1, 1, 2004};
+            a.EndDate = {31, 12, 2004};
+            a.Key = QStringLiteral("AE0000000000000001");
+            a.Text = courses;
+            a.Kind = ItemKind::Expense;
+            ListAppend(CurDoc.AutoEvents, a);
+        } else if (r.edit) {
+            EVItem e;
+            e.Text = courses;
+            e.Kind = ItemKind::Expense;
+            e.Colour = -1;
+            ListAppend(cell, e);
+        }
+        help->calls.clear();
+        const auto play = [&](auto& f) {
+            if (r.edit) {
+                testing_support::tabInto(f.TxtEV(0).widget());
+            } else {
+                testing_support::tabInto(f.ChkEV(1).widget());
+                testing_support::userTypes({Qt::Key_Space});
+                testing_support::tabInto(f.TxtEV(1).widget());
+                testing_support::userTypes({"300", Qt::SHIFT | Qt::Key_Tab});
+            }
+            EXPECT_TRUE(testing_support::userTypes({QString::fromUtf8(r.name)})) << row;
+            EXPECT_EQ(f.ChkGen.Value(), rt::vbChecked) << row;
+            EXPECT_EQ(f.ChkDE(r.pair).Value(), rt::vbChecked) << row;
+            EXPECT_EQ(f.focusedControl(), &f.TxtDE(0)) << row;
+            testing_support::userTypes({Qt::Key_Return});
+        };
+        int32_t kind = 0;
+        QString text;
+        if (r.autoEvent) {
+            open<FrmAddAEForm>(&ShowAEEditor, r.edit, 0, [&](FrmAddAEForm& f) { play(f); });
+            ASSERT_EQ(CurDoc.AutoEvents.Count, 1) << row;
+            kind = CurDoc.AutoEvents.Items[0].Kind;
+            text = CurDoc.AutoEvents.Items[0].Text;
+        } else {
+            open<FrmAddEVForm>(&ShowEVEditor, r.edit, 0, [&](FrmAddEVForm& f) { play(f); });
+            ASSERT_EQ(cell.Count, 1) << row;
+            kind = cell.Items[0].Kind;
+            text = cell.Items[0].Text;
+        }
+        EXPECT_EQ(kind, ItemKind::Expense) << row;
+        EXPECT_EQ(text, MakeMoneyText(QString::fromUtf8(r.name), QStringLiteral("300"))) << row;
+        EXPECT_TRUE(help->calls.empty()) << row; // Enter was OK, not Help
     }
 }

@@ -62,7 +62,7 @@ TEST(DatePickerTyping, ATypedDateIsTakenOnceBeforeAnythingActsOnIt) {
 // Typed part by part in the order the field shows (jj/mm/aaaa), the parts checked together
 // only when the date is taken by Enter.
 TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
-    enum Entry { Tab, ShiftTab, Click };
+    enum Entry { Tab, ShiftTab, Click, ClickPastText };
     const struct {
         QDate start;
         Entry entry;
@@ -70,6 +70,7 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
         std::vector<testing_support::KeyStep> keys;
         QDate taken;
         const char* format = ""; // CustomFormat
+        int beeps = 0;
     } cases[] = {
         {{1970, 1, 1}, Tab, 0, {"29021948"}, {1948, 2, 29}},
         {{1970, 1, 1}, Tab, 0, {"29/02/1948"}, {1948, 2, 29}},
@@ -88,6 +89,18 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
         {{2004, 2, 29}, Click, 8, {Qt::Key_Up}, {2005, 2, 28}},
         {{1970, 1, 1}, Tab, 0, {"29021948"}, {1948, 2, 29}, "d MMM yyyy"},
         {{2004, 3, 15}, Tab, 0, {"122599"}, {1999, 12, 25}, "MM/dd/yy"},
+        // A whole date typed wherever a click, Home, Ctrl+A or End left the caret: the whole
+        // date is taken, or none of it, with the warning sound.
+        {{2004, 3, 15}, ClickPastText, 0, {Qt::Key_Home, "18/12/1950"}, {1950, 12, 18}},
+        {{2004, 3, 15}, ClickPastText, 0, {Qt::CTRL | Qt::Key_A, "18/12/1950"}, {1950, 12, 18}},
+        {{2004, 3, 15}, ClickPastText, 0, {"18/12/1950"}, {1950, 12, 18}},
+        {{2004, 3, 15}, ClickPastText, 0, {Qt::Key_End, "18121950"}, {1950, 12, 18}},
+        {{2004, 3, 15}, Click, 3, {"18/12/1950"}, {1950, 12, 18}},
+        {{2004, 3, 15}, ClickPastText, 0, {"19501"}, {2004, 3, 15}, "", 1},
+        // Home and Ctrl+A put the caret on the first part, End on the last.
+        {{2004, 3, 15}, ClickPastText, 0, {Qt::Key_Home, "18"}, {2004, 3, 18}},
+        {{2004, 3, 15}, ClickPastText, 0, {Qt::CTRL | Qt::Key_A, "18"}, {2004, 3, 18}},
+        {{2004, 3, 15}, Tab, 0, {Qt::Key_End, "1950"}, {1950, 3, 15}},
     };
     for (const auto& c : cases) {
         const auto text = [](const QString& s) { return s.toStdString(); };
@@ -112,6 +125,12 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
                    field->cursorPositionAt({x, field->height() / 2}) <= c.clickAt)
                 ++x;
             QTest::mouseClick(field, Qt::LeftButton, {}, {x - 1, field->height() / 2});
+        } else if (c.entry == ClickPastText) {
+            picker.setWidth(2400); // room past the text
+            testing_support::tabInto(after.widget());
+            const int end = field->fontMetrics().horizontalAdvance(field->text()) + 16;
+            ASSERT_LT(end, field->width() - 30) << what; // short of the calendar's arrow
+            QTest::mouseClick(field, Qt::LeftButton, {}, {end, field->height() / 2});
         } else {
             testing_support::tabInto((c.entry == Tab ? before : after).widget());
             EXPECT_TRUE(testing_support::userTypes(
@@ -128,5 +147,6 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
                                  : QLocale().toString(c.taken, QLocale::ShortFormat)))
             << what; // what the field shows is its date
         EXPECT_EQ(changes, c.taken == c.start ? 0 : 1) << what;
+        EXPECT_EQ(services.ui->beeps, c.beeps) << what;
     }
 }

@@ -13,6 +13,8 @@
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 using namespace rt;
 
@@ -163,34 +165,49 @@ TEST_F(ListCommandsTest, ADoubleClickOpensTheRowsEditorAndLeavesAnEventsTickAsIt
     f.LstDE_DblClick(); // no row: no editor
     EXPECT_EQ(services.forms->modalForms.size(), 1);
 
-    // An events row double-clicked with the mouse: the list ticks it, the handler unticks it.
+    // An events row double-clicked with the mouse, on its text and on its tick box while
+    // another row is selected: the row's tick ends as it was, the other row's too, and the
+    // editor opens on the row clicked.
     f.Move(0, 0, 15360, 11520);
     f.Show();
     ListAppend(day(3, 15), item(ItemKind::Event, QStringLiteral("Dentiste")));
     ListAppend(day(3, 15), item(ItemKind::Event, QStringLiteral("Garage")));
     selectDay(3, 15);
     showPage(4, 0);
-    SetModified(DocPart::All, 0, 0);
     auto* view = qobject_cast<QAbstractItemView*>(f.LstEV.widget());
     ASSERT_NE(view, nullptr);
-    const QPoint at = view->visualRect(view->model()->index(1, 0)).center() + QPoint(30, 0);
-    script<EditorForm>([](EditorForm& e) {
-        EXPECT_EQ(e.OpenIndex(), 1); // the item editor on the row double-clicked
-        press(e.CmdCancel);
-    });
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                           QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(t, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &e);
+    const QRect row1 = view->visualRect(view->model()->index(1, 0));
+    QStyleOptionViewItem box;
+    box.initFrom(view);
+    box.rect = row1;
+    box.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint tick =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, view).center();
+    for (const QPoint at : {row1.center() + QPoint(30, 0), tick}) {
+        f.LstEV.userSelect(0);
+        SetModified(DocPart::All, 0, 0);
+        script<EditorForm>([](EditorForm& e) {
+            EXPECT_EQ(e.OpenIndex(), 1); // the item editor on the row double-clicked
+            press(e.CmdCancel);
+        });
+        const qsizetype opened = services.forms->modalForms.size();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &e);
+        }
+        EXPECT_EQ(f.LstEV.ListIndex(), 1) << at.x();
+        EXPECT_FALSE(f.LstEV.Selected(0)) << at.x();
+        EXPECT_FALSE(f.LstEV.Selected(1)) << at.x();
+        EXPECT_EQ(day(3, 15).Items[0].Checked, 0) << at.x();
+        EXPECT_EQ(day(3, 15).Items[1].Checked, 0) << at.x();
+        EXPECT_EQ(CurDoc.Months(3).DaysModified, -1); // stored twice, marked all the same
+        EXPECT_TRUE(f.Caption().endsWith(u'*'));
+        ASSERT_EQ(services.forms->modalForms.size(), opened + 1) << at.x();
+        EXPECT_EQ(services.forms->modalForms.last(), QStringLiteral("FrmAddEV"));
     }
-    EXPECT_EQ(f.LstEV.ListIndex(), 1);
-    EXPECT_FALSE(f.LstEV.Selected(1));
-    EXPECT_EQ(day(3, 15).Items[1].Checked, 0);
-    EXPECT_EQ(CurDoc.Months(3).DaysModified, -1); // stored twice, marked all the same
-    EXPECT_TRUE(f.Caption().endsWith(u'*'));
-    EXPECT_EQ(services.forms->modalForms.last(), QStringLiteral("FrmAddEV"));
 }
 
 TEST_F(ListCommandsTest, RemovingAnAutoEventPurgesItsDaysButRemovingADebtLeavesTheDaysNamingIt) {

@@ -29,6 +29,7 @@ public:
         hourglassChanges.push_back(on);
     }
     bool hourglass() const override { return hourglass_; }
+    void beep() override { ++beeps; }
 
     // Queued answers, taken first to last.
     std::deque<int> msgBoxAnswers;
@@ -39,6 +40,7 @@ public:
     int doEventsCount = 0;
     int doEventsNoInputCount = 0;
     std::vector<bool> hourglassChanges;
+    int beeps = 0;
     // Runs at every "let pending events run" (lets a test act at that moment, as a user could).
     std::function<void(bool excludeUserInput)> onDoEvents;
     // Runs as each message box is shown, before it is answered.
