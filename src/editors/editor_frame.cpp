@@ -239,8 +239,7 @@ void TickPairForKind(rt::ControlArray<rt::CheckBox>& ChkDE, int16_t IsSaving, in
     if (Kind == LinkedKind(IsSaving, false)) ChkDE(1).setValue(rt::vbChecked);
 }
 
-void KeepFocusFrom(rt::Control& Focused, rt::Control& Target,
-                   const std::function<void()>& Change) {
+void KeepFocusFrom(rt::Control& Focused, rt::Control& Target, const std::function<void()>& Change) {
     rt::Form* form = Focused.form();
     const bool held = form && form->focusedControl() == &Focused;
     Change();

@@ -121,9 +121,6 @@ ListBox::ListBox(Container& parent, const QString& name, int index)
         if (pushing_ || style_ != vbListBoxCheckbox) return;
         const int row = list_->row(item);
         if (row < 0 || row >= ListCount()) return;
-        // The second click of a double click on a tick box: the double click has given the
-        // row its one change of tick already.
-        if (endingDoubleClick_) return pushRowSelected(row);
         const bool ticked = item->checkState() == Qt::Checked;
         if (ticked != rows_.items[size_t(row)].selected) dispatch([&] { userTick(row, ticked); });
     });
@@ -371,22 +368,11 @@ void ListBox::userDoubleClick(int row) {
 }
 
 bool ListBox::filterEvent(QObject* watched, QEvent* event) {
-    endingDoubleClick_ = false;
-    if (watched == list_->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress) {
-            const auto* me = static_cast<QMouseEvent*>(event);
-            pressedRow_ = list_->row(list_->itemAt(me->position().toPoint()));
-            if (pressedRow_ >= ListCount()) pressedRow_ = -1;
-            pressedTick_ = pressedRow_ >= 0 && rows_.items[size_t(pressedRow_)].selected;
-            afterDoubleClick_ = false;
-        } else if (type == QEvent::MouseButtonDblClick) {
-            afterDoubleClick_ = true;
-        } else if (type == QEvent::MouseButtonRelease) {
-            // The widget handles the release right after this: its change of tick is ignored.
-            endingDoubleClick_ = afterDoubleClick_;
-            afterDoubleClick_ = false;
-        }
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        pressedRow_ = list_->row(list_->itemAt(me->position().toPoint()));
+        if (pressedRow_ >= ListCount()) pressedRow_ = -1;
+        pressedTick_ = pressedRow_ >= 0 && rows_.items[size_t(pressedRow_)].selected;
     }
     return Control::filterEvent(watched, event);
 }

@@ -135,12 +135,10 @@ private:
     int style_ = vbListBoxStandard;
     int multiSelect_ = 0;
     int eventItem_ = -1;
-    // The row the mouse last pressed and the tick it had then; whether the release that ends
-    // a double click is under way (its click on a tick box changes no tick).
+    // The row the mouse last pressed and the tick it had then: the first click of a double
+    // click on a tick box turns the tick over.
     int pressedRow_ = -1;
     bool pressedTick_ = false;
-    bool afterDoubleClick_ = false;
-    bool endingDoubleClick_ = false;
     mutable int widest_ = 0;
     mutable bool widestKnown_ = true; // widest_ holds for the rows as they are
     QListWidget* list_;

@@ -18,8 +18,8 @@
 #include "editors/frm_add_ev.h"
 #include "editors_fixture.h"
 
-#include <QCryptographicHash>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -201,8 +201,8 @@ TEST_F(TypedAmountsInEditors, AnExpenseNamedAfterADebtStaysAnExpenseAndEnterStor
         const char* name;
         int pair; // the box of the pair ticked: 0 add, 1 deduct
     } rows[] = {
-        {false, false, "Prêt", 1},  {true, false, "Prêt", 1},    {false, true, "Prêt", 1},
-        {true, true, "Prêt", 1},    {false, false, "Livret", 0}, {true, true, "Livret", 0},
+        {false, false, "Prêt", 1}, {true, false, "Prêt", 1},    {false, true, "Prêt", 1},
+        {true, true, "Prêt", 1},   {false, false, "Livret", 0}, {true, true, "Livret", 0},
     };
     DayCell& cell = CurDoc.Months(3).Cells(CurCell);
     for (const auto& r : rows) {

@@ -381,7 +381,9 @@ TEST(UiControls, ComboBoxDoesNotChooseARowByItself) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Each key refused by the limit sounds the warning; a text set by code is no key.
 TEST(UiControls, MaxLengthLimitsTypingButNotTextSetByCode) {
+    ui_test::ScriptedServices services;
     ui_test::CountingForm form;
     TextBox txt(form);
     txt.setMaxLength(10);
@@ -390,8 +392,10 @@ TEST(UiControls, MaxLengthLimitsTypingButNotTextSetByCode) {
     EXPECT_EQ(txt.Text(), longName);
     EXPECT_EQ(static_cast<QLineEdit*>(txt.widget())->text(), longName);
     txt.setText(QString());
+    EXPECT_EQ(services.ui->beeps, 0);
     typeInto(txt.widget(), QStringLiteral("0123456789ABC"));
     EXPECT_EQ(txt.Text(), QStringLiteral("0123456789"));
+    EXPECT_EQ(services.ui->beeps, 3);
 }
 
 // A Change handler that refuses a key by writing the text back gets that key no second time.
