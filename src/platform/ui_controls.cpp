@@ -297,10 +297,7 @@ void TextBox::build() {
             if (pushing_) return;
             QString t = multi_->toPlainText();
             if (!fitsLimit(t) || (cp1252Only_ && !IsCp1252Text(t))) {
-                // Typing beyond the limit, or what the code page lacks, is refused; the limit
-                // with the system's warning sound, as an edit control gives it.
-                if (!fitsLimit(t)) Beep();
-                pushText();
+                pushText(); // typing beyond the limit, or what the code page lacks, is refused
                 return;
             }
             t.replace(u'\n', QStringLiteral("\r\n"));
