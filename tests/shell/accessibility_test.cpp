@@ -113,6 +113,13 @@ QString spokenName(QAccessibleInterface* iface) {
     return iface->text(QAccessible::Name);
 }
 
+bool isField(QAccessible::Role role, std::initializer_list<QAccessible::Role> roles) {
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+QString nameOf(const rt::Control& c) {
+    return of(c.widget())->text(QAccessible::Name);
+}
+
 // What is wrong with the names of form's controls on the bus: each control without a name, each
 // named by a label that names another control, and each label that names two controls.
 QStringList misnamed(rt::Form& form) {
@@ -126,9 +133,8 @@ QStringList misnamed(rt::Form& form) {
         int fields = 0; // an up-down reads as its number box
         for (const auto& [field, relation] : label->relations(QAccessible::Labelled)) {
             named.push_back(field->object());
-            fields += field->role() == QAccessible::EditableText ||
-                      field->role() == QAccessible::ComboBox ||
-                      field->role() == QAccessible::List || field->role() == QAccessible::Tree;
+            fields += isField(field->role(), {QAccessible::EditableText, QAccessible::ComboBox,
+                                              QAccessible::List, QAccessible::Tree});
         }
         if (fields > 1 && label->role() == QAccessible::StaticText)
             faults << c->Name() + QStringLiteral(" names ") + QString::number(fields);
@@ -140,19 +146,11 @@ QStringList misnamed(rt::Form& form) {
         QWidget* w = c->widget();
         QAccessibleInterface* iface = w && c->Visible() ? of(w) : nullptr;
         if (!iface) continue;
-        switch (iface->role()) {
-        case QAccessible::EditableText:
-        case QAccessible::ComboBox:
-        case QAccessible::List:
-        case QAccessible::Tree:
-        case QAccessible::Slider:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::Button:
-            break;
-        default:
+        if (!isField(iface->role(),
+                     {QAccessible::EditableText, QAccessible::ComboBox, QAccessible::List,
+                      QAccessible::Tree, QAccessible::Slider, QAccessible::CheckBox,
+                      QAccessible::RadioButton, QAccessible::Button}))
             continue;
-        }
         const QString where =
             c->Name() + (c->Index() >= 0 ? QString::number(c->Index()) : QString());
         const QString name = spokenName(iface);
@@ -444,10 +442,8 @@ const Row kRows[] = {
      [] {
          return whileShown([] { ShowAlarm(3, CellOfDay(2004, 3, 9), 0); },
                            [](rt::Form&) {
-                               return of(FrmAlarm->TxtEV(3).widget())->text(QAccessible::Name) +
-                                      u'|' +
-                                      of(FrmAlarm->TxtEV(0).widget())->text(QAccessible::Name) +
-                                      u'|' + of(FrmAlarm->TxtAL.widget())->text(QAccessible::Name);
+                               return nameOf(FrmAlarm->TxtEV(3)) + u'|' +
+                                      nameOf(FrmAlarm->TxtEV(0)) + u'|' + nameOf(FrmAlarm->TxtAL);
                            });
      },
      "L'événement arrive le:|Type:|Afficher un message d'alerte jour(s) avant la date de "
@@ -458,10 +454,9 @@ const Row kRows[] = {
              [] { ShowOptionsDialog(); },
              [](rt::Form&) {
                  QStringList read;
-                 for (rt::Control* c : {static_cast<rt::Control*>(&FrmOpt->OptAL(0)),
-                                        static_cast<rt::Control*>(&FrmOpt->OptAL(9)),
-                                        static_cast<rt::Control*>(&FrmOpt->OptPath(1))}) {
-                     QAccessibleInterface* option = of(c->widget());
+                 for (const rt::OptionButton* o :
+                      {&FrmOpt->OptAL(0), &FrmOpt->OptAL(9), &FrmOpt->OptPath(1)}) {
+                     QAccessibleInterface* option = of(o->widget());
                      read << option->text(QAccessible::Name) +
                                  (option->role() == QAccessible::RadioButton ? " radio" : "") +
                                  (option->state().checked ? " checked" : "");
@@ -473,8 +468,8 @@ const Row kRows[] = {
     {"LinkedPanelAndRecurrenceFieldsNamed",
      [] {
          FrmAddEV->Load();
-         const QString linked = spokenName(of(FrmAddEV->CmbDE.widget())) + u'|' +
-                                of(FrmAddEV->TxtDE(0).widget())->text(QAccessible::Name);
+         const QString linked =
+             spokenName(of(FrmAddEV->CmbDE.widget())) + u'|' + nameOf(FrmAddEV->TxtDE(0));
          FrmAddEV.release();
          FrmAddAE->Load();
          const QString days = spokenName(of(FrmAddAE->CmbAE(0).widget()));
