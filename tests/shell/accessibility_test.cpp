@@ -11,6 +11,7 @@
 #include "editors/frm_add_ev.h"
 #include "editors/frm_alarm.h"
 #include "panes_fixture.h"
+#include "printing/frm_cm_graph.h"
 #include "printing/printing.h"
 #include "properties/ask_path.h"
 #include "properties/frm_opt.h"
@@ -465,6 +466,16 @@ const Row kRows[] = {
              });
      },
      "1 radio checked|10 radio|Dossier Enregistrement radio"},
+    // With the number's unit after it.
+    {"PictureSizesNamedByTheWordsBeforeThem",
+     [] {
+         return whileShown([] { EditPicture(rt::Picture::empty(), QString()); },
+                           [](rt::Form&) {
+                               return nameOf(FrmCmGraph->TxtWidth(1)) + u'|' +
+                                      nameOf(FrmCmGraph->TxtHeight(1));
+                           });
+     },
+     "Largeur: pixels|Hauteur: pixels"},
     {"LinkedPanelAndRecurrenceFieldsNamed",
      [] {
          FrmAddEV->Load();
