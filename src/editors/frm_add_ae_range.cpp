@@ -7,6 +7,7 @@
 #include "document/dates.h"
 #include "document/doc_state.h"
 #include "frm_add_ae.h"
+#include "platform/ui_accessibility.h"
 
 void FrmAddAEForm::layoutRecurrencePage() {
     LblAESect.Move(120, 120, 4680, 255);
@@ -90,6 +91,9 @@ void FrmAddAEForm::LoadCaptions() {
             CmbAE(combo).AddItem(rt::LoadResString(id));
     for (int id = 210; id <= 221; ++id)
         CmbAE(5).AddItem(rt::LoadResString(id));
+    // Each combo sits below its box, which names it: no label does.
+    for (int combo : {0, 1, 2, 4, 5})
+        setFieldName(CmbAE(combo), rt::withoutAccessKey(ChkAE(combo == 5 ? 4 : combo).Caption()));
 }
 
 void FrmAddAEForm::ChkAE_Click(int Index) {

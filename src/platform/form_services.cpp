@@ -1,5 +1,6 @@
 #include "form_services.h"
 
+#include "ui_accessibility.h"
 #include "ui_form.h"
 #include "ui_menu.h"
 
@@ -7,6 +8,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <map>
 
 namespace rt {
@@ -59,12 +61,25 @@ void QtFormServices::showModal(Form& form) {
     if (guard) form.endModal();
 }
 
-void QtFormServices::popupMenu(Form& form, Menu& menu, QPoint globalPos) {
-    QMenu qmenu(form.window());
+void QtFormServices::popupMenu(Form&, Menu& menu, QPoint globalPos) {
+    // A menu of its own, as a screen reader finds it among the program's windows: one that a
+    // window owned would be a child that the window does not list.
+    QMenu qmenu;
     std::map<QAction*, QPointer<Menu>> actions;
     buildMenu(&qmenu, menu, actions);
     QAction* chosen = nullptr;
     QObject::connect(&qmenu, &QMenu::triggered, &qmenu, [&chosen](QAction* a) { chosen = a; });
+    // For a screen reader, the first entry that can be chosen is current once the menu shows,
+    // as after the first arrow key, so that the menu is read at once; the mouse finds the menu
+    // as it always was.
+    if (accessibilityListening())
+        QTimer::singleShot(0, &qmenu, [&qmenu] {
+            for (QAction* a : qmenu.actions())
+                if (a->isEnabled() && !a->isSeparator() && a->isVisible()) {
+                    qmenu.setActiveAction(a);
+                    break;
+                }
+        });
     QAction* execResult = qmenu.exec(globalPos);
     if (!chosen) chosen = execResult;
     if (!chosen) return;

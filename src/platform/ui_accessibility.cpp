@@ -11,9 +11,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -429,6 +432,13 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name && t != QAccessible::Value) return QAccessibleWidget::text(t);
+        // A combo that no label names reads the name its form gives it (what it holds).
+        if (t == QAccessible::Name)
+            if (const Form* form = formOf(widget()))
+                for (const auto& [field, label] : form->fieldLabels())
+                    if (field->widget() == widget() && !label &&
+                        !form->givenFieldName(field).isEmpty())
+                        return form->givenFieldName(field);
         return shown();
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -478,6 +488,77 @@ public:
     QRect shownAt() const override { return rect(); }
 };
 
+// An option button of a form. The runtime keeps the buttons of one container exclusive itself,
+// and Qt reads a radio button that it does not keep exclusive as a check box: this one reads as
+// the radio button it is, with its caption as name, checked or not, and a click as its action.
+class OptionAccessible : public QAccessibleWidget {
+public:
+    explicit OptionAccessible(QRadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutAccessKey(button()->text());
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == toggleAction() || name == pressAction()) {
+            if (widget()->isEnabled()) button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+// The program itself, as Qt gives it (its windows), and the popup menus open now without an
+// owner, which Qt leaves out: a screen reader finds the menu it reads among the program's
+// windows, its parent.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    static std::vector<QMenu*> openMenus() {
+        std::vector<QMenu*> menus;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(window);
+                menu && !menu->parentWidget() && menu->isVisible())
+                menus.push_back(menu);
+        return menus;
+    }
+
+    int childCount() const override {
+        return QAccessibleApplication::childCount() + int(openMenus().size());
+    }
+    QAccessibleInterface* child(int index) const override {
+        const int windows = QAccessibleApplication::childCount();
+        if (index < windows) return QAccessibleApplication::child(index);
+        const std::vector<QMenu*> menus = openMenus();
+        return index - windows < int(menus.size()) ? interfaceOf(menus[size_t(index - windows)])
+                                                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (const int at = QAccessibleApplication::indexOfChild(child); at >= 0) return at;
+        const std::vector<QMenu*> menus = openMenus();
+        const auto at = std::find(menus.begin(), menus.end(), child ? child->object() : nullptr);
+        return at == menus.end() ? -1
+                                 : QAccessibleApplication::childCount() + int(at - menus.begin());
+    }
+};
+
 // True for the pages' stack of a tab control of a form and for the area of a form's child
 // windows: panes that the user sees as no pane of their own, named by nothing.
 bool unseenPane(const QWidget* widget) {
@@ -488,12 +569,15 @@ bool unseenPane(const QWidget* widget) {
 
 QAccessibleInterface* labelFactory(const QString&, QObject* object) {
     if (!object) return nullptr;
+    if (object == qApp) return new ApplicationAccessible;
     if (object->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(object);
         const bool formWindow = widget->isWindow() && dynamic_cast<FormWindow*>(widget);
         if (LabelLayer::find(widget) || formWindow) return new LabelHostAccessible(widget);
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && formOf(combo))
             return new ComboAccessible(combo);
+        if (auto* option = qobject_cast<QRadioButton*>(widget); option && formOf(option))
+            return new OptionAccessible(option);
         // A filler, which a screen reader passes over, rather than a layered pane it names.
         if (unseenPane(widget)) return new QAccessibleWidget(widget, QAccessible::Client);
         return nullptr;
@@ -506,6 +590,10 @@ void installFactory() {
     // Installed once widgets have their own factory, and so asked before it.
     static const bool installed = [] {
         QAccessible::installFactory(labelFactory);
+        // The program's object, should Qt have made its own already.
+        if (QAccessibleInterface* app = qApp ? interfaceOf(qApp) : nullptr;
+            app && !dynamic_cast<ApplicationAccessible*>(app))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(app));
         return true;
     }();
     (void)installed;

@@ -316,6 +316,7 @@ void Form::unregisterControl(Control* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
     givenTabOrder_.erase(std::remove(givenTabOrder_.begin(), givenTabOrder_.end(), control),
                          givenTabOrder_.end());
+    std::erase_if(givenFieldNames_, [&](const auto& given) { return given.first == control; });
 }
 
 // ---- Life ----
@@ -908,26 +909,101 @@ bool Form::focusNextStop(bool next) {
 
 // ---- Names for assistive technology ----
 
+namespace {
+// How far apart, in twips, a label and its field may lie across each other's edge and still be
+// read as beside or above one another.
+constexpr int kLabelSlack = 60;
+
+QRect placeOf(const Control* c) {
+    return QRect(c->Left(), c->Top(), std::max(c->Width(), 1), std::max(c->Height(), 1));
+}
+bool takesTab(const Control* c) {
+    return c->widget() && (c->widget()->focusPolicy() & Qt::TabFocus);
+}
+// True when the spans [a0, a1) and [b0, b1) share a part.
+bool overlap(int a0, int a1, int b0, int b1) {
+    return a0 < b1 && b0 < a1;
+}
+
+// How far a label over a field counts against it beside one on its row, in twips: of two labels
+// as near, the one on the row names the field.
+constexpr int kAbovePenalty = 120;
+
+// True when a control of siblings that takes the focus lies in room.
+bool focusBetween(const std::vector<Control*>& siblings, const QRect& room) {
+    for (const Control* c : siblings)
+        if (c->Visible() && takesTab(c) && room.intersects(placeOf(c))) return true;
+    return false;
+}
+
+// How far the shown label lies from the field at place f, as a reader of the form pairs a label
+// with its field: on the field's row just before it (to its left), or just above it, starting
+// over its width; -1 when it lies elsewhere or a control that takes the focus lies between. With
+// next, just after it instead (to its right, or below), as a number's unit is.
+int labelDistance(const std::vector<Control*>& siblings, const QRect& f, const Control* label,
+                  bool next) {
+    if (label->kind() != ControlKind::Label || !label->Visible()) return -1;
+    const QRect l = placeOf(label);
+    if (overlap(l.top(), l.bottom() + 1, f.top(), f.bottom() + 1)) {
+        const int gap = next ? l.left() - (f.right() + 1) : f.left() - (l.right() + 1);
+        if (gap < -kLabelSlack) return -1;
+        const QRect room(next ? f.right() + 1 : l.right() + 1, f.top(), gap, f.height());
+        return gap > 0 && focusBetween(siblings, room) ? -1 : std::max(gap, 0);
+    }
+    if (l.left() < f.left() - kLabelSlack || l.left() > f.right()) return -1;
+    const int gap = next ? l.top() - (f.bottom() + 1) : f.top() - (l.bottom() + 1);
+    if (gap < -kLabelSlack) return -1;
+    const QRect room(f.left(), next ? f.bottom() + 1 : l.bottom() + 1, f.width(), gap);
+    return gap > 0 && focusBetween(siblings, room) ? -1 : std::max(gap, 0) + kAbovePenalty;
+}
+
+// The label just after the field at place f among siblings, or nullptr.
+Label* labelAfter(const std::vector<Control*>& siblings, const QRect& f) {
+    Label* best = nullptr;
+    int bestDistance = 0;
+    for (Control* c : siblings)
+        if (const int d = labelDistance(siblings, f, c, true);
+            d >= 0 && (!best || d < bestDistance)) {
+            best = static_cast<Label*>(c);
+            bestDistance = d;
+        }
+    return best;
+}
+} // namespace
+
 std::vector<std::pair<Control*, Label*>> Form::fieldLabels() const {
     std::vector<std::pair<Control*, Label*>> pairs;
     if (fields_ == 0) return pairs;
     std::vector<Control*> order;
     appendInTabOrder(this, order, true);
-    for (size_t i = 0; i < order.size(); ++i) {
-        Control* field = order[i];
+    // Every field and label of a container that could go together, nearest first; each label
+    // names the nearest field it lies before, and each field takes its nearest label left.
+    struct Candidate {
+        int distance;
+        size_t field;
+        Label* label;
+    };
+    std::vector<Candidate> candidates;
+    for (Control* field : order) {
         if (!namedByLabel(field->kind())) continue;
-        Label* label = nullptr;
-        for (size_t j = i; j-- > 0;) {
-            Control* c = order[j];
-            if (!c->Visible()) continue;
-            if (c->kind() == ControlKind::Label) {
-                if (&c->Parent() != &field->Parent()) continue;
-                label = static_cast<Label*>(c);
-                break;
-            }
-            if (c->widget() && (c->widget()->focusPolicy() & Qt::TabFocus)) break;
-        }
-        pairs.emplace_back(field, label);
+        pairs.emplace_back(field, nullptr);
+        if (field->kind() == ControlKind::UpDown) continue;
+        std::vector<Control*> siblings;
+        for (Control* c : order)
+            if (&c->Parent() == &field->Parent() && c != field) siblings.push_back(c);
+        for (Control* c : siblings)
+            if (const int d = labelDistance(siblings, placeOf(field), c, false); d >= 0)
+                candidates.push_back({d, pairs.size() - 1, static_cast<Label*>(c)});
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::vector<const Label*> taken;
+    for (const Candidate& c : candidates) {
+        if (pairs[c.field].second || std::find(taken.begin(), taken.end(), c.label) != taken.end())
+            continue;
+        pairs[c.field].second = c.label;
+        taken.push_back(c.label);
     }
     for (auto& [field, label] : pairs) {
         if (field->kind() != ControlKind::UpDown) continue;
@@ -946,6 +1022,18 @@ void Form::setFieldLabel(Control& field, Label& label) {
     nameFields();
 }
 
+void Form::setFieldName(Control& field, const QString& name) {
+    std::erase_if(givenFieldNames_, [&](const auto& given) { return given.first == &field; });
+    givenFieldNames_.emplace_back(&field, name);
+    nameFields();
+}
+
+QString Form::givenFieldName(const Control* field) const {
+    for (const auto& [named, name] : givenFieldNames_)
+        if (named == field) return name;
+    return {};
+}
+
 std::vector<std::pair<Control*, Label*>> Form::numberUnits() const {
     std::vector<std::pair<Control*, Label*>> units;
     std::vector<const UpDown*> upDowns;
@@ -953,24 +1041,22 @@ std::vector<std::pair<Control*, Label*>> Form::numberUnits() const {
         if (c->kind() == ControlKind::UpDown && static_cast<UpDown*>(c)->BuddyControl())
             upDowns.push_back(static_cast<UpDown*>(c));
     if (upDowns.empty()) return units;
-    std::vector<Control*> order;
-    appendInTabOrder(this, order, true);
+    const auto labels = fieldLabels();
     for (const UpDown* upDown : upDowns) {
         Control* box = upDown->BuddyControl();
-        const auto boxAt = std::find(order.begin(), order.end(), box);
-        const auto upDownAt = std::find(order.begin(), order.end(), upDown);
-        if (boxAt == order.end() || upDownAt == order.end()) continue;
-        for (auto it = std::max(boxAt, upDownAt) + 1; it != order.end(); ++it) {
-            Control* c = *it;
-            if (!c->Visible()) continue;
-            if (c->kind() == ControlKind::Label) {
-                if (&c->Parent() != &box->Parent()) continue;
-                units.emplace_back(box, static_cast<Label*>(c));
-                units.emplace_back(const_cast<UpDown*>(upDown), static_cast<Label*>(c));
-                break;
-            }
-            if (c->widget() && (c->widget()->focusPolicy() & Qt::TabFocus)) break;
-        }
+        // The box and its up-down read as one field.
+        QRect place = placeOf(box);
+        if (&upDown->Parent() == &box->Parent()) place = place.united(placeOf(upDown));
+        std::vector<Control*> siblings;
+        for (Control* c : controls_)
+            if (&c->Parent() == &box->Parent() && c != upDown && c != box) siblings.push_back(c);
+        Label* unit = labelAfter(siblings, place);
+        // A label that names another field is no unit.
+        for (const auto& [field, label] : labels)
+            if (unit && label == unit && field != box && field != upDown) unit = nullptr;
+        if (!unit) continue;
+        units.emplace_back(box, unit);
+        units.emplace_back(const_cast<UpDown*>(upDown), unit);
     }
     return units;
 }
@@ -1000,8 +1086,10 @@ void Form::nameFields() {
     for (const auto& [field, label] : fieldLabels()) {
         QString name = label ? label->shownText() : QString();
         const ControlKind kind = field->kind();
-        if (!label && (kind == ControlKind::ListBox || kind == ControlKind::ListView ||
-                       kind == ControlKind::TreeView))
+        if (!label) name = givenFieldName(field);
+        if (name.isEmpty() && !label &&
+            (kind == ControlKind::ListBox || kind == ControlKind::ListView ||
+             kind == ControlKind::TreeView))
             name = pageCaptionOf(*field);
         for (const auto& [box, unit] : units)
             if (box == field)

@@ -174,17 +174,21 @@ public:
 
     // ---- Names for assistive technology ----
     // Each text box, combo box, date field, up-down and list of the form, with the label that
-    // names it or nullptr: the shown label of its container just before it in the order of the
-    // layout (labels among the controls where their places put them), with no tab stop between;
-    // the rule that access keys follow. An up-down is named as its buddy.
+    // names it or nullptr: the shown label of its container on its row just before it, else just
+    // above it over its width, with no control that takes the focus between. An up-down is named
+    // as its buddy.
     std::vector<std::pair<Control*, Label*>> fieldLabels() const;
     // Names field by label instead, where the layout puts another label just before it (a
     // heading over two columns, say).
     void setFieldLabel(Control& field, Label& label);
+    // Names field, which no label names, by what it holds ("Dossiers" for a list of folders).
+    void setFieldName(Control& field, const QString& name);
+    // The name given to field with setFieldName, or an empty text.
+    QString givenFieldName(const Control* field) const;
     // Gives each field of a loaded form the shown text of its label as its accessible name, and
     // a number box (a text box with an up-down) and its up-down the label that follows them on
-    // their row as well, the number's unit. A list or tree without a label is named by the tab
-    // of the page that holds it.
+    // their row as well, the number's unit. A field without a label takes the name given to it,
+    // else, for a list or tree, the tab of the page that holds it.
     void nameFields();
 
     // ---- Events (public: the program calls some of them directly) ----
@@ -247,8 +251,9 @@ private:
                           bool withLabels = false) const;
     // The control whose widget is or holds the widget, or nullptr.
     Control* controlOfWidget(const QWidget* widget) const;
-    // Each number box and its up-down, with the shown label that follows them in the order of
-    // the layout, in the box's container, with no tab stop between.
+    // Each number box and its up-down, with the shown label of the box's container just after
+    // them (on their row, else below), with no control that takes the focus between, and that
+    // names no other field: the number's unit.
     std::vector<std::pair<Control*, Label*>> numberUnits() const;
     void attachToMdiParent();
     int frameExtraWidth() const;
@@ -281,6 +286,7 @@ private:
     std::vector<Control*> givenTabOrder_;
     int fields_ = 0; // controls that a label names (fieldLabels)
     std::vector<std::pair<Control*, Label*>> givenFieldLabels_;
+    std::vector<std::pair<Control*, QString>> givenFieldNames_;
 };
 
 // The loaded forms, in the order they were loaded (the original's Forms collection).

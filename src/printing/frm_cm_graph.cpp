@@ -141,6 +141,9 @@ void FrmCmGraphForm::InitCaptions() {
     FrSize.setCaption(T(1802));
     TxtHeight(0).setText(T(1803));
     TxtWidth(0).setText(T(1804));
+    // The locked boxes before the numbers show the words that name them; no label does.
+    setFieldName(TxtHeight(1), T(1803));
+    setFieldName(TxtWidth(1), T(1804));
     LblHeight.setCaption(T(1805));
     LblWidth.setCaption(T(1805));
     CmdSizeFit.setCaption(T(1806));

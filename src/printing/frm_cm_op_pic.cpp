@@ -170,6 +170,10 @@ void FrmCmOpPicForm::InitCaptions() {
     CmdHelp.setToolTipText(T(223));
     CmdHelp.setPicture(HelpButtonPicture());
     CmdHelp.setDisabledPicture(HelpDisabledPicture());
+    // No label names the three lists: they are named by what they hold.
+    setFieldName(Drive1, T(10175));
+    setFieldName(Dir1, T(1601));
+    setFieldName(File1, T(10176));
 }
 
 bool FrmCmOpPicForm::guarded() const {

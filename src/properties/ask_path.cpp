@@ -65,6 +65,9 @@ void FrmAskPathForm::Form_Load() {
     CmdNew.setCaption(rt::LoadResString(1403));
     CmdOk.setCaption(rt::LoadResString(502));
     CmdCancel.setCaption(rt::LoadResString(503));
+    // No label names the two lists: they are named by what they hold.
+    setFieldName(Drive1, rt::LoadResString(10175));
+    setFieldName(Dir1, rt::LoadResString(1601));
 
     try {
         Drive1.setDrive(DriveOf(Exchange.DialogText));

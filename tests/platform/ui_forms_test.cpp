@@ -393,7 +393,18 @@ TEST(UiForms, TheQtPopupMenuOpensWithAllEntriesDisabledAndRunsTheChoiceBeforeRet
     MenuForm form;
     form.Show();
     bool sawMenu = false;
+    bool noneChosen = false; // with no screen reader, the mouse finds the menu as it always was
     int enabledActions = 0;
+    form.mnuEditCmd(2).setEnabled(true);
+    QTimer::singleShot(30, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            noneChosen = menu->activeAction() == nullptr;
+            menu->close();
+        }
+    });
+    form.PopupMenu(form.mnuEdit);
+    EXPECT_TRUE(noneChosen);
+
     QTimer::singleShot(30, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         sawMenu = menu != nullptr;

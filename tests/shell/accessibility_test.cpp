@@ -3,21 +3,37 @@
 // listening from before the windows are made: controls shown and hidden, the window activated
 // under a closed popup, the day chosen, a list's current item and a combo's new value.
 
+#include "document_dialogs/ask_save.h"
+#include "document_dialogs/document_dialogs.h"
+#include "editors/editors.h"
+#include "editors/frm_add_ae.h"
 #include "editors/frm_add_bd.h"
 #include "editors/frm_add_ev.h"
+#include "editors/frm_alarm.h"
 #include "panes_fixture.h"
+#include "printing/frm_cm_graph.h"
+#include "printing/printing.h"
+#include "properties/ask_path.h"
+#include "properties/frm_opt.h"
 #include "properties/frm_prop.h"
+#include "properties/properties.h"
+#include "services/shell_services.h"
 #include "shell/cell_drawing.h"
 #include "shell/day_selection.h"
 #include "shell/month_fill.h"
+#include "shell/month_window.h"
+#include "support/scripted_form_services.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -66,6 +82,110 @@ QAccessibleTableInterface* march() {
 QAccessibleInterface* cellOf(int Day) {
     const int cell = CellOfDay(2004, 3, int16_t(Day));
     return march()->cellAt(cell / 7 - 1, cell % 7);
+}
+
+// The scripted form services of the test: a modal form is handed to a script.
+rt::ScriptedFormServices& forms() {
+    return dynamic_cast<rt::ScriptedFormServices&>(rt::formServices());
+}
+// Opens a modal form by open and returns what read gives of it while it is shown.
+QString whileShown(const std::function<void()>& open,
+                   const std::function<QString(rt::Form&)>& read) {
+    QString seen = QStringLiteral("(not shown)");
+    forms().modalScripts.push_back([&](rt::Form& form) {
+        QCoreApplication::processEvents();
+        seen = read(form);
+    });
+    open();
+    forms().modalScripts.clear();
+    return seen;
+}
+
+// The name a screen reader says for a control: a combo's is its label's, else its own when that
+// is no mere copy of its value.
+QString spokenName(QAccessibleInterface* iface) {
+    if (iface->role() == QAccessible::ComboBox) {
+        const auto labels = iface->relations(QAccessible::Label);
+        for (const auto& [label, relation] : labels)
+            if (label->role() == QAccessible::StaticText) return label->text(QAccessible::Name);
+        const QString name = iface->text(QAccessible::Name);
+        return name == iface->text(QAccessible::Value) ? QString() : name;
+    }
+    return iface->text(QAccessible::Name);
+}
+
+bool isField(QAccessible::Role role, std::initializer_list<QAccessible::Role> roles) {
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+QString nameOf(const rt::Control& c) {
+    return of(c.widget())->text(QAccessible::Name);
+}
+
+// What is wrong with the names of form's controls on the bus: each control without a name, each
+// named by a label that names another control, and each label that names two controls.
+QStringList misnamed(rt::Form& form) {
+    QStringList faults;
+    std::map<QObject*, QString> labelOf; // field widget -> the text of the label naming it
+    std::vector<std::pair<QString, std::vector<QObject*>>> labels;
+    for (rt::Control* c : form.Controls()) {
+        if (c->kind() != rt::ControlKind::Label) continue;
+        QAccessibleInterface* label = of(c);
+        std::vector<QObject*> named;
+        int fields = 0; // an up-down reads as its number box
+        for (const auto& [field, relation] : label->relations(QAccessible::Labelled)) {
+            named.push_back(field->object());
+            fields += isField(field->role(), {QAccessible::EditableText, QAccessible::ComboBox,
+                                              QAccessible::List, QAccessible::Tree});
+        }
+        if (fields > 1 && label->role() == QAccessible::StaticText)
+            faults << c->Name() + QStringLiteral(" names ") + QString::number(fields);
+        for (QObject* field : named)
+            labelOf[field] = label->text(QAccessible::Name);
+        labels.emplace_back(label->text(QAccessible::Name), named);
+    }
+    for (rt::Control* c : form.Controls()) {
+        QWidget* w = c->widget();
+        QAccessibleInterface* iface = w && c->Visible() ? of(w) : nullptr;
+        if (!iface) continue;
+        if (!isField(iface->role(),
+                     {QAccessible::EditableText, QAccessible::ComboBox, QAccessible::List,
+                      QAccessible::Tree, QAccessible::Slider, QAccessible::CheckBox,
+                      QAccessible::RadioButton, QAccessible::Button}))
+            continue;
+        const QString where =
+            c->Name() + (c->Index() >= 0 ? QString::number(c->Index()) : QString());
+        const QString name = spokenName(iface);
+        if (name.isEmpty()) {
+            faults << where + QStringLiteral(" has no name");
+            continue;
+        }
+        if (labelOf.count(w) && !name.startsWith(labelOf[w]))
+            faults << where + QStringLiteral(" is not named by its label");
+        for (const auto& [text, named] : labels)
+            if (text == name && !named.empty() && !labelOf.count(w) &&
+                std::find(named.begin(), named.end(), w) == named.end())
+                faults << where + QStringLiteral(" is named by another's label: ") + name;
+    }
+    return faults;
+}
+
+// The entries of the popup menu open on the bus, under the program: name, "-" when disabled,
+// "*" for the current one.
+QString openMenuOnTheBus() {
+    QAccessibleInterface* app = of(qApp);
+    for (int i = 0; i < app->childCount(); ++i) {
+        QAccessibleInterface* menu = app->child(i);
+        if (menu->role() != QAccessible::PopupMenu) continue;
+        QStringList entries;
+        for (int e = 0; e < menu->childCount(); ++e) {
+            QAccessibleInterface* entry = menu->child(e);
+            if (entry->role() == QAccessible::Separator) continue;
+            entries << entry->text(QAccessible::Name) + (entry->state().disabled ? "-" : "") +
+                           (entry->state().focused ? "*" : "");
+        }
+        return QStringLiteral("%1 ").arg(menu->parent() == app) + entries.join(u'|');
+    }
+    return QStringLiteral("(no menu)");
 }
 
 struct Row {
@@ -319,6 +439,105 @@ const Row kRows[] = {
          return value;
      },
      "Janvier"},
+    {"AlarmWindowFieldsNamedByTheirOwnLabels",
+     [] {
+         return whileShown([] { ShowAlarm(3, CellOfDay(2004, 3, 9), 0); },
+                           [](rt::Form&) {
+                               return nameOf(FrmAlarm->TxtEV(3)) + u'|' +
+                                      nameOf(FrmAlarm->TxtEV(0)) + u'|' + nameOf(FrmAlarm->TxtAL);
+                           });
+     },
+     "L'événement arrive le:|Type:|Afficher un message d'alerte jour(s) avant la date de "
+     "l'événement"},
+    {"OptionsSoundAndFolderButtonsAreRadioButtons",
+     [] {
+         return whileShown(
+             [] { ShowOptionsDialog(); },
+             [](rt::Form&) {
+                 QStringList read;
+                 for (const rt::OptionButton* o :
+                      {&FrmOpt->OptAL(0), &FrmOpt->OptAL(9), &FrmOpt->OptPath(1)}) {
+                     QAccessibleInterface* option = of(o->widget());
+                     read << option->text(QAccessible::Name) +
+                                 (option->role() == QAccessible::RadioButton ? " radio" : "") +
+                                 (option->state().checked ? " checked" : "");
+                 }
+                 return read.join(u'|');
+             });
+     },
+     "1 radio checked|10 radio|Dossier Enregistrement radio"},
+    // With the number's unit after it.
+    {"PictureSizesNamedByTheWordsBeforeThem",
+     [] {
+         return whileShown([] { EditPicture(rt::Picture::empty(), QString()); },
+                           [](rt::Form&) {
+                               return nameOf(FrmCmGraph->TxtWidth(1)) + u'|' +
+                                      nameOf(FrmCmGraph->TxtHeight(1));
+                           });
+     },
+     "Largeur: pixels|Hauteur: pixels"},
+    {"LinkedPanelAndRecurrenceFieldsNamed",
+     [] {
+         FrmAddEV->Load();
+         const QString linked =
+             spokenName(of(FrmAddEV->CmbDE.widget())) + u'|' + nameOf(FrmAddEV->TxtDE(0));
+         FrmAddEV.release();
+         FrmAddAE->Load();
+         const QString days = spokenName(of(FrmAddAE->CmbAE(0).widget()));
+         FrmAddAE.release();
+         return linked + u'|' + days;
+     },
+     "Description:|Montant:|Une fois par mois le:"},
+    // Of the month's window, on the day's second line: a menu of its own among the program's
+    // windows, read with its entries, those that cannot be chosen, and the current one.
+    {"CellMenuIsOnTheBusWhileOpen",
+     [] {
+         FrmMain->Show();
+         MonthForms(3)->Show();
+         settle();
+         const auto scripted = rt::setFormServices(std::make_shared<rt::QtFormServices>());
+         QString read = QStringLiteral("(not opened)");
+         QTimer::singleShot(50, [&] {
+             read = openMenuOnTheBus();
+             if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+         });
+         const int16_t cell = CellOfDay(2004, 3, 9);
+         ShowCellMenu(3, cell, 1, &MonthForms(3)->LblEV2(cell));
+         rt::setFormServices(scripted);
+         return read;
+     },
+     "1 Couper*|Copier|Coller-|Ajouter...|Éditer...|Supprimer|Afficher l'Image...-"},
+    // Every form as it opens, with a screen reader listening.
+    {"EveryControlIsToldByItsOwnName",
+     [] {
+         const std::pair<const char*, std::function<void()>> roads[] = {
+             {"FrmProp", [] { RunPropertiesDialog(); }},
+             {"FrmOpt", [] { ShowOptionsDialog(); }},
+             {"FrmAskSave", [] { ShowAskSaveDialog(); }},
+             {"FrmAskPass", [] { AskPassword(QStringLiteral("x")); }},
+             {"FrmAskPath", [] { AskForPath(QDir::tempPath()); }},
+             {"FrmAbout", [] { ShowAboutForm(); }},
+             {"FrmCmOpPic", [] { ChoosePicture(QString()); }},
+             {"FrmSUChart", [] { RunSummaryChart(); }},
+             {"FrmCmGraph", [] { EditPicture(rt::Picture::empty(), QString()); }},
+             {"FrmAddEV", [] { ShowEVEditor(); }},
+             {"FrmAddAE", [] { ShowAEEditor(); }},
+             {"FrmAddDE", [] { ShowDEEditor(); }},
+             {"FrmAddBD", [] { ShowBDEditor(); }},
+             {"FrmAlarm", [] { ShowAlarm(3, CellOfDay(2004, 3, 9), 1); }},
+         };
+         FrmMain->Show();
+         MonthForms(3)->Show();
+         settle();
+         QStringList faults = misnamed(FrmMain.get()) + misnamed(MonthForms(3).get());
+         for (const auto& [name, open] : roads)
+             faults << whileShown(open, [](rt::Form& form) {
+                           return misnamed(form).join(u',');
+                       }).prepend(QString::fromLatin1(name) + u':');
+         faults.removeIf([](const QString& f) { return f.endsWith(u':'); });
+         return faults.join(u'\n');
+     },
+     ""},
     // Fillers, which a screen reader passes over, not layered panes without a name.
     {"PanesTheUserDoesNotSeeAreNoPanes",
      [] {
