@@ -57,8 +57,11 @@ void notifyAccessibility(QAccessibleEvent& event);
 // that gives them.
 void labelHostMade(QWidget* host);
 // For the runtime: the labels of layer were shown or hidden with their widget, by the program
-// (not by the window system: a window minimised and restored).
+// (not by the window system: a window minimised and restored). Only labels that assistive
+// technology knows are told, and of a table none: a shown one is renewed.
 void labelsShownWithHost(const LabelLayer& layer, bool shown);
+// True when the label has an accessible object: assistive technology may have looked at it.
+bool labelKnown(const Label& label);
 // The object that assistive technology knows for object (a widget or a label), if any, is
 // dropped: the next look at object, or its next event, makes a new one.
 void renewAccessibleObject(QObject* object);
