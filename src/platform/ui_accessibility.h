@@ -6,7 +6,7 @@
 // them gives them as its children, after its child widgets, each one a label (role StaticText)
 // with its caption as name and text, its place and its states. A hidden label is left out. A
 // label's accessible object is made only when assistive technology asks for it, and a caption
-// change is told (NameChanged) only while someone listens.
+// change is told (NameChanged) only while someone listens and the label's widget shows.
 //
 // The labels of one container may be read as a table instead (setLabelTable): a grid of cells,
 // each a label, whose parts are the labels drawn over it.
