@@ -702,13 +702,22 @@ void labelHostMade(QWidget* host) {
 
 void labelsShownWithHost(const LabelLayer& layer, bool shown) {
     if (!accessibilityListening()) return;
+    // A table's cells and parts are reached through the table, which its host's showing makes
+    // a new object: renewed, they need no news of their own (a month's grid has 336 labels).
+    const bool told = !layer.table();
     for (Label* label : layer.labels()) {
-        // A label hidden by itself stays so; one that nothing knows yet needs no hiding.
-        if (!label->Visible() || (!shown && !labelsWithObjects().count(label))) continue;
+        // A label hidden by itself stays so; one that nothing knows is made as it is when a
+        // reader first asks for it.
+        if (!label->Visible() || !labelsWithObjects().count(label)) continue;
         if (shown) renewAccessibleObject(label);
+        if (!told) continue;
         QAccessibleEvent event(label, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         notifyAccessibility(event);
     }
+}
+
+bool labelKnown(const Label& label) {
+    return labelsWithObjects().count(&label) != 0;
 }
 
 void renewAccessibleObject(QObject* object) {

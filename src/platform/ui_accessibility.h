@@ -6,7 +6,7 @@
 // them gives them as its children, after its child widgets, each one a label (role StaticText)
 // with its caption as name and text, its place and its states. A hidden label is left out. A
 // label's accessible object is made only when assistive technology asks for it, and a caption
-// change is told (NameChanged) only while someone listens.
+// change is told (NameChanged) only while someone listens and the label's widget shows.
 //
 // The labels of one container may be read as a table instead (setLabelTable): a grid of cells,
 // each a label, whose parts are the labels drawn over it.
@@ -57,8 +57,11 @@ void notifyAccessibility(QAccessibleEvent& event);
 // that gives them.
 void labelHostMade(QWidget* host);
 // For the runtime: the labels of layer were shown or hidden with their widget, by the program
-// (not by the window system: a window minimised and restored).
+// (not by the window system: a window minimised and restored). Only labels that assistive
+// technology knows are told, and of a table none: a shown one is renewed.
 void labelsShownWithHost(const LabelLayer& layer, bool shown);
+// True when the label has an accessible object: assistive technology may have looked at it.
+bool labelKnown(const Label& label);
 // The object that assistive technology knows for object (a widget or a label), if any, is
 // dropped: the next look at object, or its next event, makes a new one.
 void renewAccessibleObject(QObject* object);

@@ -6,12 +6,14 @@
 #include "ui_collection.h"
 #include "ui_controls.h"
 #include "ui_dispatch.h"
+#include "ui_form.h"
 #include "ui_toolbar.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -151,6 +153,16 @@ void TabControl::setTabOrientation(int orientation) {
 TabPage& TabControl::Page(int tab) const {
     checkTab(tab);
     return *pages_[size_t(tab)].container;
+}
+
+void TabControl::setPagesShown(bool shown) {
+    if (shown == pagesShown_) return;
+    pagesShown_ = shown;
+    // The pages' stack, which the tab widget lays out beside its tab strip.
+    if (auto* pages = tabs_->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        pages->setVisible(shown);
+    if (!shown)
+        if (Form* f = form()) f->keepFocusOnScreen();
 }
 
 // ---- List view ----

@@ -70,6 +70,11 @@ public:
     void setTabOrientation(int orientation);
     // The container of tab t's controls.
     TabPage& Page(int tab) const;
+    // Shows or hides the pages, the tab strip staying: a panel too narrow for them hides them,
+    // so that their controls are neither told shown nor given the focus. A focus on them goes
+    // to a control of the form that is shown (Form::keepFocusOnScreen).
+    bool PagesShown() const { return pagesShown_; }
+    void setPagesShown(bool shown);
 
     std::function<void(int PreviousTab)> onTabClick;
 
@@ -89,6 +94,7 @@ private:
     int tab_ = 0;
     int previousTab_ = 0;
     int orientation_ = ssTabOrientationTop;
+    bool pagesShown_ = true;
     QTabWidget* tabs_;
 };
 

@@ -165,8 +165,11 @@ void Label::pushCaption() {
 
 void Label::accessibleChange(int type) {
     // Shown or hidden tells only where it shows: a label of a hidden window shows with it.
+    // Told only where it shows: a label of a hidden window is renewed as the window shows, and
+    // read then. A label that nothing knows is read as it is when a reader first asks for it.
     const bool shownOrHidden = type == QAccessible::ObjectShow || type == QAccessible::ObjectHide;
-    if (layer_ && accessibilityListening() && (!shownOrHidden || host()->isVisible())) {
+    if (layer_ && accessibilityListening() && host()->isVisible() &&
+        (!shownOrHidden || labelKnown(*this))) {
         if (type == QAccessible::ObjectShow) renewAccessibleObject(this);
         QAccessibleEvent event(this, QAccessible::Event(type));
         notifyAccessibility(event);

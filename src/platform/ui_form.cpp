@@ -628,7 +628,10 @@ void Form::setWindowState(int state) {
     windowState_ = state;
     if (visible_)
         pushVisible();
-    else if (QWidget* w = window()) {
+    else if (type_ == Type::MdiChild) {
+        // A hidden child takes its state as it shows (pushVisible): Qt's sub-window shows
+        // itself when its state is set.
+    } else if (QWidget* w = window()) {
         pushing_ = true;
         w->setWindowState(state == vbMinimized   ? Qt::WindowMinimized
                           : state == vbMaximized ? Qt::WindowMaximized
@@ -884,6 +887,24 @@ Control* Form::controlOfWidget(const QWidget* widget) const {
 
 Control* Form::focusedControl() const {
     return controlOfWidget(QApplication::focusWidget());
+}
+
+void Form::keepFocusOnScreen() {
+    if (!loaded_ || !visible_ || !root_->isVisible()) return;
+    QWidget* top = window()->window();
+    const QWidget* focus = top->focusWidget();
+    if (focus && focus->isVisible() && (focus == top || !focus->visibleRegion().isEmpty())) return;
+    if (type_ == Type::MdiParent)
+        if (Form* child = static_cast<MdiForm*>(this)->ActiveForm();
+            child && child->Visible() && child->window()->isVisible()) {
+            child->focusOnOpen();
+            return;
+        }
+    const std::vector<Control*> stops = tabStops();
+    if (!stops.empty())
+        stops.front()->widget()->setFocus(Qt::OtherFocusReason);
+    else
+        root_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Form::focusNextStop(bool next) {

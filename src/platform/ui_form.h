@@ -171,6 +171,12 @@ public:
     bool focusNextStop(bool next);
     // The control of this form that holds the keyboard focus, or nullptr.
     Control* focusedControl() const;
+    // When the focus of the form's window (the widget that has it, or that gets it back when
+    // the window is active again) lies on nothing or on a widget that is not on screen (hidden,
+    // its window or page closed, or cut off by what holds it), gives it to a control that is:
+    // the active child window of an MDI parent, else the form's first tab stop, else the form.
+    // The window system's own part: no closed or hidden control is left focused.
+    void keepFocusOnScreen();
 
     // ---- Names for assistive technology ----
     // Each text box, combo box, date field, up-down and list of the form, with the label that

@@ -142,16 +142,19 @@ void MdiForm::lowerPending() {
 }
 
 void MdiForm::childHidden(Form& child) {
-    if (activeChild_ != &child) return;
-    activeChild_ = nullptr;
-    // The original activates the topmost child still shown.
-    const auto shown = visibleChildrenTopFirst(false);
-    if (!shown.empty())
-        activateChild(*shown.front());
-    else {
-        const auto icons = visibleChildrenTopFirst(true);
-        if (!icons.empty()) activateChild(*icons.front());
+    if (activeChild_ == &child) {
+        activeChild_ = nullptr;
+        // The original activates the topmost child still shown.
+        const auto shown = visibleChildrenTopFirst(false);
+        if (!shown.empty())
+            activateChild(*shown.front());
+        else {
+            const auto icons = visibleChildrenTopFirst(true);
+            if (!icons.empty()) activateChild(*icons.front());
+        }
     }
+    // Qt leaves the focus on the hidden child when no other one takes it.
+    keepFocusOnScreen();
 }
 
 std::vector<Form*> MdiForm::visibleChildrenTopFirst(bool minimised) const {

@@ -279,6 +279,8 @@ void FrmMainForm::bindEvents() {
         TbMenu.setHeight(int(PicMenu.ScaleHeight()));
         for (int i = 0; i <= 5; ++i)
             PicTab(i).setHeight(std::max(kPageHeight, TbMenu.Height()));
+        // The collapsed panel shows the tab strip alone: the pages it cuts off are hidden.
+        TbMenu.setPagesShown(PicMenu.Width() > kPanelClosed);
     };
     TbMenu.onMouseMove = [this](int b, int s, float x, float y) { TbMenu_MouseMove(b, s, x, y); };
     TbMenu.onTabClick = [this](int previous) { TbMenu_Click(previous); };

@@ -188,6 +188,46 @@ QString openMenuOnTheBus() {
     return QStringLiteral("(no menu)");
 }
 
+// The names of the widgets that took the focus since the last clear, each told focused by Qt.
+QStringList g_focused;
+ui_test::ScriptedServices* g_services = nullptr;
+
+// The name of the widget that has the keyboard focus, and whether it shows.
+QString focusedName() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? of(f)->text(QAccessible::Name) + (f->isVisible() ? "" : " (hidden)") : "nowhere";
+}
+
+// The states a screen reader reads of object: "focused", "invisible", joined by " ".
+QString statesOf(QAccessibleInterface* iface) {
+    QStringList states;
+    if (iface->state().focused) states << QStringLiteral("focused");
+    if (iface->state().invisible) states << QStringLiteral("invisible");
+    return states.join(u' ');
+}
+
+bool marchFocused() {
+    return MonthForms(3)->window()->isAncestorOf(QApplication::focusWidget());
+}
+
+// March opened, then the year opened again: its windows hidden, blanked, filled and shown.
+void openMarchAgain(const std::function<void()>& meanwhile = {}) {
+    FrmMain->Show();
+    CurDoc.OpenMonth = QStringLiteral("03");
+    ShowMonthWindows();
+    settle();
+    g_events.clear();
+    g_focused.clear();
+    for (int16_t m = 1; m <= 12; ++m)
+        views().HideMonthWindow(m);
+    CalDocument again = CurDoc;
+    CurDoc = BlankDocument(false);
+    if (meanwhile) meanwhile();
+    CurDoc = again;
+    ShowMonthWindows();
+    settle();
+}
+
 struct Row {
     const char* what;
     std::function<QString()> read;
@@ -202,8 +242,14 @@ protected:
     void SetUp() override {
         // A screen reader that listens from before the windows are made.
         g_events.clear();
+        g_focused.clear();
         previous_ = QAccessible::installUpdateHandler(recordEvent);
+        static const auto focusWatch = QObject::connect(
+            qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+                if (now) g_focused << focusedName();
+            });
         PanesTest::SetUp();
+        g_services = &services;
         // 9 March 2004, a Tuesday, with an event, an income and an expense; the current day.
         for (const EVItem& i : {item(1, QStringLiteral("Réunion")), money(2, "Paie", "100"),
                                 money(3, "Essence", "40")})
@@ -301,6 +347,7 @@ const Row kRows[] = {
     // A caption set again unchanged is not told again.
     {"CaptionChangeIsTold",
      [] {
+         FrmMain->Show();
          g_events.clear();
          for (int i = 0; i < 2; ++i)
              FrmMain->LblEVInTot(1).setCaption(QStringLiteral("250$"));
@@ -353,7 +400,8 @@ const Row kRows[] = {
     {"LabelsShownAndHiddenWithTheirPage",
      [] {
          FrmMain->Show();
-         of(&FrmMain->LblEVSelDate); // known to the reader
+         // The page read: its labels are known to the reader.
+         childNames(of(FrmMain->PicEvents(1).clientWidget()), QAccessible::StaticText);
          g_events.clear();
          FrmMain->TbMenu.setTab(5);
          const QString hidden = told(QAccessible::ObjectHide);
@@ -538,6 +586,76 @@ const Row kRows[] = {
          return faults.join(u'\n');
      },
      ""},
+
+    // The month window closed by its one key leaves the keyboard on what shows: the panel's tab
+    // strip, told focused; the closed window and its day are neither focused nor showing.
+    {"CtrlF4OnTheLastMonthWindowFocusesTheTabStrip",
+     [] {
+         FrmMain->Show();
+         MonthForms(3)->Show();
+         MonthForms(3)->SetFocus();
+         settle();
+         g_focused.clear();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+         settle();
+         return focusedName() + u'/' + g_focused.join(u'|') + u'/' +
+                statesOf(of(MonthForms(3)->clientWidget())) + u'/' + statesOf(cellOf(9));
+     },
+     "Événements/Événements/invisible/invisible"},
+    // The collapsed panel shows its tab strip alone: a control of the page it hides is neither
+    // showing nor focused, as it collapses, as it collapses under a dialog (the main window
+    // gives the focus back to the tab strip), and once a new year's properties are taken (the
+    // year's month window then has the focus).
+    {"NewWithThePanelCollapsedLeavesTheFocusOnTheTabStrip",
+     [] {
+         FrmMain->Show();
+         FrmMain->TbMenu.setTab(5);
+         FrmMain->CmdCONew.SetFocus();
+         settle();
+         g_focused.clear();
+         SetNavPanel(false, true);
+         QString collapsed = focusedName();
+         SetNavPanel(true, false);
+         FrmMain->CmdCONew.SetFocus();
+         settle();
+         g_focused.clear();
+         g_services->forms->modalScripts.push_back([&collapsed](rt::Form&) {
+             settle(); // the dialog active
+             FrmMain->TmNavVisible_Timer();
+             collapsed += u'|' + of(FrmMain->window()->focusWidget())->text(QAccessible::Name);
+             FrmProp->CmdOk_Click();
+         });
+         FrmMain->CmdCONew_Click();
+         FrmMain->window()->activateWindow(); // the window system's part once the dialog closed
+         settle();
+         return collapsed + u'/' + QString::number(marchFocused()) + u'/' +
+                statesOf(of(FrmMain->CmdCONew.widget())) + u'/' +
+                QString::number(g_focused.contains(QStringLiteral("Nouveau...")));
+     },
+     "Commandes|Commandes/1/invisible/0"},
+    // Opening a year again tells what changes where it shows, not each label of its windows
+    // (about 700 before).
+    {"OpeningAYearAgainSendsFewEvents",
+     [] {
+         openMarchAgain();
+         return g_events.size() < 60 ? QStringLiteral("few")
+                                     : QStringLiteral("%1 events").arg(g_events.size());
+     },
+     "few"},
+    {"MonthWindowHiddenByAnOpenStaysHiddenWhileBlanked",
+     [] {
+         bool shown = true;
+         openMarchAgain([&] { shown = MonthForms(3)->window()->isVisible(); });
+         return QString::number(shown);
+     },
+     "0"},
+    {"AYearOpenedAgainKeepsTheFocusForTheMonthItShows",
+     [] {
+         openMarchAgain();
+         return QString::number(marchFocused()) + u'/' + g_focused.join(u'|') + u'/' +
+                statesOf(of(MonthForms(3)->clientWidget()));
+     },
+     "1/Événements|/focused"},
     // Fillers, which a screen reader passes over, not layered panes without a name.
     {"PanesTheUserDoesNotSeeAreNoPanes",
      [] {
