@@ -256,7 +256,7 @@ class PictureFileLoads {
 public:
     bool load(const QString& FileName, rt::Picture& Picture) {
         std::optional<rt::Picture>* known = nullptr;
-        if (const std::optional<rt::FileIdentity> id = pictureFileIdentity(FileName)) {
+        if (const std::optional<rt::FileIdentity>& id = files_.get(FileName, pictureFileIdentity)) {
             known = &loaded_[*id];
             if (*known) {
                 Picture = rt::Picture::fromImage((*known)->image());
@@ -270,9 +270,14 @@ public:
         if (loaded && known) *known = Picture;
         return loaded;
     }
-    void forget() { loaded_.clear(); }
+    void forget() {
+        files_.clear();
+        loaded_.clear();
+    }
 
 private:
+    // The file each name leads to, told once a name.
+    PictureFileTable<std::optional<rt::FileIdentity>> files_;
     // None while the file has not loaded.
     std::unordered_map<rt::FileIdentity, std::optional<rt::Picture>, FileIdentityHash> loaded_;
 };
