@@ -275,6 +275,17 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         return "P2\n#" + QByteArray(bytes, 'c') + "\n1 1\n255\n7\n";
     };
     const QString tooCostly = codeOne(rt::ErrInvalidPicture, rt::LoadResString(10034));
+    // A photo as a camera makes one, smaller.
+    QByteArray photo;
+    {
+        QImage image(1280, 960, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x * 7 + y, x ^ y, (x * y) >> 8));
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "JPG"));
+    }
     // The message of a picture not loaded, the document opened without it.
     const auto notLoaded = [](int nameLine, const QString& name) {
         return rt::LoadResString(10034) + QStringLiteral("||") + rt::LoadResString(nameLine) +
@@ -357,6 +368,15 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
         {"those copies in files of their own",
          [&] { return pictures(QStringLiteral("coûteuses"), costly, 100, false); }, false,
          tooCostly, kOnePictureMiB, 2000},
+        {"twenty PNGs of 2000 x 2000 whose image data inflates 200 MiB past its rows",
+         [&] {
+             return pictures(QStringLiteral("gonflées"),
+                             testing_support::pngInflatingPastItsRows(2000, 2000, 200 << 20), 20,
+                             true);
+         },
+         false, tooCostly, kOnePictureMiB, 2000},
+        {"a hundred photos of 1280 x 960, which open as ever",
+         [&] { return pictures(QStringLiteral("photos"), photo, 100, true); }, true, QString()},
         {"a hundred links to one file of that JPEG",
          [&] { return links(QStringLiteral("coûteuse.jpg"), costly, 100); }, true, QString(),
          kOnePictureMiB, 3000},
