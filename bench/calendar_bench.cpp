@@ -18,9 +18,12 @@
 // reference program (the second argument, e.g. a build of an earlier version) is started in
 // turn with it, and its times are the cold opens' time targets.
 
+#include "core/picture_check.h"
 #include "core/settings_store.h"
 #include "core/ui_services.h"
+#include "core/zip_archive.h"
 #include "document/balances.h"
+#include "document/cal_limits.h"
 #include "document/cal_reader.h"
 #include "document/cal_writer.h"
 #include "document/calendar_entries.h"
@@ -38,6 +41,7 @@
 #include "shell/month_window.h"
 #include "shell/startup.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -46,6 +50,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -54,6 +59,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -623,6 +629,50 @@ public:
 private:
     std::shared_ptr<rt::UiServices> qt_;
 };
+
+// A JPEG of 1.5 KB that takes long to decode, within every bound of one picture: 95 scans of
+// 1000 x 1000, arithmetic-coded, restarted at every block, each with next to no data.
+QByteArray costlyJpeg() {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image)) fail(QStringLiteral("could not make a JPEG"));
+    for (qsizetype at = 2; at + 9 < jpeg.size();
+         at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2)) {
+        if (uchar(jpeg[at + 1]) != 0xc2) continue;
+        jpeg[at + 1] = char(0xca);
+        qToBigEndian(quint16(1000), jpeg.data() + at + 5);
+        qToBigEndian(quint16(1000), jpeg.data() + at + 7);
+        break;
+    }
+    jpeg.chop(2);
+    jpeg += QByteArray::fromHex("ffdd00040001");
+    jpeg += QByteArray::fromHex("ffda0008010100013f00").repeated(85);
+    return jpeg + QByteArray::fromHex("ffd9");
+}
+
+// A year whose items show the picture, each from an entry of its own.
+void writeYearOfPictures(const QString& path, const QByteArray& picture, int copies) {
+    CalDocument doc = emptyYear();
+    doc.EmbedPictures = -1;
+    rt::ZipArchive zip;
+    for (int i = 0; i < copies; ++i) {
+        EVItem item;
+        item.Kind = ItemKind::Event;
+        item.Text = QStringLiteral("Photo %1").arg(i);
+        item.PictureFile = QStringLiteral("/photos/%1.jpg").arg(i);
+        ListAppend(doc.Months(1).Cells(10), item);
+    }
+    const QByteArray data = WriteCalData(doc);
+    zip.addData(QStringLiteral("caldata.cal"), [data] { return data; });
+    for (int i = 0; i < copies; ++i)
+        zip.addData(ItemPictureEntryName(1, 10, i), [picture] { return picture; });
+    zip.write(path);
+}
 
 int itemCount(CalDocument& doc) {
     int n = 0;
@@ -1314,6 +1364,37 @@ int main(int argc, char** argv) {
                floor(writeMs, gzipMs, "gzip -6"),
                target && floors ? QStringLiteral("<= 2x floor (%1)").arg(ms(2 * gzipMs[i]))
                                 : QString());
+    }
+    // The heaviest year of pictures a document may be: as many copies of one picture that takes
+    // long to decode as the bound on the work of a document's pictures admits.
+    {
+        const QByteArray jpeg = costlyJpeg();
+        QBuffer bytes;
+        bytes.setData(jpeg);
+        bytes.open(QIODevice::ReadOnly);
+        qint64 work = 0;
+        if (rt::CheckPicture(bytes, true, kMaxPicturePixels, nullptr, &work) !=
+                rt::PictureCheck::Sound ||
+            work <= 0)
+            fail(QStringLiteral("the costly JPEG is refused"));
+        const int copies = int(kMaxPicturesWork / work);
+        const QString path = file(QStringLiteral("pictures.cal"));
+        writeYearOfPictures(path, jpeg, copies);
+        const double oneMs = medianMs(3, [&] { rt::LoadPictureData(jpeg, kMaxPicturePixels); });
+        CalDocument doc;
+        const double readMs = medianMs(
+            3,
+            [&] {
+                if (!LoadCalFile(path, doc)) fail(QStringLiteral("could not read %1").arg(path));
+            },
+            [&] { doc = BlankDocument(true); });
+        if (doc.Months(1).Cells(10).Items.back().Picture.isEmpty())
+            fail(QStringLiteral("the pictures of %1 did not load").arg(path));
+        addRow(QStringLiteral("Read a year of %1 copies of a JPEG of 1.5 KB taking %2 each, the "
+                              "most work of pictures a document may hold")
+                   .arg(copies)
+                   .arg(ms(oneMs)),
+               ms(readMs), {}, QStringLiteral("a few seconds"));
     }
     // Reading and writing leave the loading view up: back to the logo, with no document.
     SetMainMode(3);

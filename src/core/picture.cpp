@@ -182,6 +182,20 @@ QSize PictureSize(QIODevice& device) {
     return size.isValid() && !size.isEmpty() ? size : QSize();
 }
 
+PictureCost PictureDecodingCost(QIODevice& device, qint64 workLeft) {
+    PictureCost cost;
+    QSize made;
+    cost.check = CheckPicture(device, true, 0, &made, &cost.work);
+    if (cost.check != PictureCheck::Sound) return cost;
+    if (made.isValid()) {
+        cost.size = made;
+    } else if (cost.work <= workLeft) {
+        cost.size = PictureSize(device);
+        cost.work += qint64(cost.size.width()) * cost.size.height() * kPictureWorkPerPixel;
+    }
+    return cost;
+}
+
 namespace {
 
 // False for a bitmap whose uncompressed pixel rows end past the end of its data: the decoder

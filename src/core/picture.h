@@ -7,6 +7,8 @@
 //  - the empty picture: an object with handle 0 and no image;
 //  - a loaded picture: an object with a unique non-zero handle and an image.
 
+#include "picture_check.h"
+
 #include <QExplicitlySharedDataPointer>
 #include <QIODevice>
 #include <QImage>
@@ -72,6 +74,18 @@ qint64 HeldBytes(const QImage& image);
 QSize PictureFileSize(const QString& path);
 // The same for a picture's bytes on a device open for reading, from where it stands.
 QSize PictureSize(QIODevice& device);
+
+// What decoding a picture would take, told from its bytes before it is decoded: the size of the
+// image it makes (invalid where PictureSize gives none) and the work of reading and decoding it
+// (picture_check.h), which counts the pixels once the size is known. When the work of reading
+// its bytes alone passes workLeft, the size is not read: the header of a format read a
+// character at a time may be as long as the file.
+struct PictureCost {
+    PictureCheck check = PictureCheck::Sound;
+    QSize size;
+    qint64 work = 0;
+};
+PictureCost PictureDecodingCost(QIODevice& device, qint64 workLeft);
 
 // Loads a .bmp, .gif or .jpg file as a new picture object; an empty path gives the empty
 // picture. Raises run-time error 53 when the file does not exist and 481 when it is not a

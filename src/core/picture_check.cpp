@@ -99,6 +99,11 @@ struct Demand {
     qint64 bytesPerPixel = kDecodedBytesPerPixel; // held at once while it is made
     qint64 buffers = 0;                           // held beside the image meanwhile
     qint64 metadata = 0;                          // metadata the decoder keeps
+    // The work of decoding it: each byte's, each pixel's (when its size is known here) and
+    // what its format's decoder does beyond them.
+    qint64 workPerByte = kTextPictureWorkPerByte;
+    qint64 workPerPixel = kPictureWorkPerPixel;
+    qint64 work = 0;
 };
 
 // A picture's size is looked for within the bytes a device that cannot seek lets peek: a picture
@@ -223,8 +228,9 @@ qint64 pngDataBound(const PngRows& rows) {
     return rows.bytes + rows.bytes / 4 + 8 * rows.count + 1024;
 }
 
-// Whether a PNG's image data, the IDAT chunks from first on, inflates to no more than limit.
-bool pngDataInflatesWithin(PictureBytes& bytes, qint64 first, qint64 end, qint64 limit) {
+// What a PNG's image data, the IDAT chunks from first on, inflates to, counted up to a little
+// past limit.
+qint64 pngDataInflated(PictureBytes& bytes, qint64 first, qint64 end, qint64 limit) {
     InflatedCount count(limit + 1);
     for (qint64 at = first; end - at >= 12;) {
         const QByteArrayView head = bytes.view(at, 8);
@@ -232,12 +238,12 @@ bool pngDataInflatesWithin(PictureBytes& bytes, qint64 first, qint64 end, qint64
         if (qFromBigEndian<quint32>(head.data() + 4) != chunkType("IDAT")) break;
         for (qint64 done = 0; done < length;) {
             const qint64 piece = std::min<qint64>(length - done, kReadBlock);
-            if (!count.feed(bytes.view(at + 8 + done, piece))) return !count.reachedLimit();
+            if (!count.feed(bytes.view(at + 8 + done, piece))) return count.total();
             done += piece;
         }
         at += 12 + qint64(length);
     }
-    return !count.reachedLimit();
+    return count.total();
 }
 
 // A PNG from start to end: every chunk lies within the data (the end chunk may lack its CRC,
@@ -251,6 +257,7 @@ PictureCheck checkPng(PictureBytes& bytes, qint64 start, qint64 end, bool whole,
     static constexpr quint32 kHeld[] = {chunkType("tEXt"), chunkType("zTXt"), chunkType("iTXt"),
                                         chunkType("iCCP"), chunkType("sPLT"), chunkType("pCAL"),
                                         chunkType("sCAL"), chunkType("eXIf")};
+    demand.workPerByte = kPictureWorkPerByte;
     PngRows rows;
     qint64 imageData = 0;
     qint64 firstImageData = -1;
@@ -275,6 +282,8 @@ PictureCheck checkPng(PictureBytes& bytes, qint64 start, qint64 end, bool whole,
                 demand.size = QSize(int(width), int(height));
             // Sixteen bits a channel is made at 8 bytes a pixel, then turned into 4.
             if (depth == 16) demand.bytesPerPixel = 8 + kDecodedBytesPerPixel;
+            // An interlaced picture's rows are put together again at every pass.
+            demand.workPerPixel = kPngWorkPerPixel * (h[12] != 0 ? 2 : 1);
             if (channels > 0) rows = pngRows(width, height, qint64(depth) * channels, h[12] != 0);
         }
         if (std::find(std::begin(kHeld), std::end(kHeld), type) != std::end(kHeld)) {
@@ -297,12 +306,16 @@ PictureCheck checkPng(PictureBytes& bytes, qint64 start, qint64 end, bool whole,
     }
     if (!whole || rows.count == 0 || firstImageData < 0) return PictureCheck::Sound;
     if (imageData > pngDataBound(rows)) return PictureCheck::Damaged;
-    // Deflate makes at most 1,032 bytes of one: only data that could make far more than its
-    // rows is inflated here to tell.
+    // Deflate makes at most 1,032 bytes of one: only data that could make more than its rows
+    // and a little is inflated here to tell, both the bound and the work of inflating it.
     constexpr qint64 kMostInflatedPerByte = 1032;
-    if (imageData > (rows.bytes + kMaxPngExtraImageBytes) / kMostInflatedPerByte &&
-        !pngDataInflatesWithin(bytes, firstImageData, end, rows.bytes + kMaxPngExtraImageBytes))
-        return PictureCheck::Damaged;
+    constexpr qint64 kUntoldExtraBytes = qint64(256) << 10;
+    qint64 inflated = std::min(imageData * kMostInflatedPerByte, rows.bytes + kUntoldExtraBytes);
+    if (imageData > (rows.bytes + kUntoldExtraBytes) / kMostInflatedPerByte) {
+        inflated = pngDataInflated(bytes, firstImageData, end, rows.bytes + kMaxPngExtraImageBytes);
+        if (inflated > rows.bytes + kMaxPngExtraImageBytes) return PictureCheck::Damaged;
+    }
+    demand.work += inflated * kPngWorkPerInflatedByte;
     return PictureCheck::Sound;
 }
 
@@ -408,6 +421,7 @@ struct JpegFrame {
 PictureCheck checkJpeg(PictureBytes& bytes, bool whole, Demand& demand) {
     constexpr uchar kScan = 0xda, kComment = 0xfe, kExif = 0xe1, kProfile = 0xe2, kEnd = 0xd9;
     constexpr int kMostKeptSegments = 1000;
+    demand.workPerByte = kPictureWorkPerByte;
     JpegFrame frame;
     int kept = 0;
     int scans = 0;
@@ -452,6 +466,7 @@ PictureCheck checkJpeg(PictureBytes& bytes, bool whole, Demand& demand) {
         at += length;
     }
     if (whole && (frame.progressive || severalScans)) demand.buffers = frame.coefficientBytes();
+    demand.work += scanBlocks * kJpegWorkPerScanBlock;
     return PictureCheck::Sound;
 }
 
@@ -459,6 +474,7 @@ PictureCheck checkJpeg(PictureBytes& bytes, bool whole, Demand& demand) {
 // takes the first frame's extent), and the copy of the first frame it keeps when that frame
 // is to be put back once shown. Read up to that frame, which is all the reader decodes.
 PictureCheck checkGif(PictureBytes& bytes, bool whole, Demand& demand) {
+    demand.workPerByte = kGifWorkPerByte;
     const QByteArray screen = bytes.at(6, 7);
     if (screen.size() < 7) return PictureCheck::Sound;
     int width = qFromLittleEndian<quint16>(screen.constData());
@@ -526,6 +542,7 @@ PictureCheck checkIcon(PictureBytes& bytes, bool whole, Demand& demand) {
     const qint64 length = qFromLittleEndian<quint32>(d + 14);
     const qint64 offset = qFromLittleEndian<quint32>(d + 18);
     if (length < 40) return PictureCheck::Sound;
+    demand.workPerByte = kPictureWorkPerByte;
     sizeToldAt(offset, whole);
     if (bytes.at(offset, 8).startsWith(QByteArrayView(kPngSignature, 8))) {
         if (length > bytes.size() - offset) return PictureCheck::Damaged;
@@ -551,12 +568,17 @@ PictureCheck checkAny(PictureBytes& bytes, bool whole, Demand& demand) {
     if (magic.startsWith("\xff\xd8")) return checkJpeg(bytes, whole, demand);
     if (magic.startsWith("GIF87a") || magic.startsWith("GIF89a"))
         return checkGif(bytes, whole, demand);
+    // Bitmaps are read a row at a time; the text of an XPM, whose characters name colours,
+    // takes the longest of all.
+    if (magic.startsWith("BM")) demand.workPerByte = kPictureWorkPerByte;
+    if (magic.startsWith("/* XPM")) demand.workPerByte = kXpmWorkPerByte;
     return checkIcon(bytes, whole, demand);
 }
 
 } // namespace
 
-PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels, QSize* decodedSize) {
+PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels, QSize* decodedSize,
+                          qint64* work) {
     PictureBytes bytes(device);
     Demand demand;
     PictureCheck check = PictureCheck::Sound;
@@ -569,6 +591,15 @@ PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels, QSize
     }
     const bool sized = demand.size.isValid() && !demand.size.isEmpty();
     if (decodedSize) *decodedSize = sized ? demand.size : QSize();
+    if (work) {
+        // Beyond any picture a decoder is given, and within 64 bits whatever it is counted.
+        constexpr qint64 kMostPixels = qint64(1) << 40;
+        const qint64 pixels =
+            sized ? std::min(qint64(demand.size.width()) * demand.size.height(), kMostPixels) : 0;
+        *work = whole
+                    ? bytes.size() * demand.workPerByte + pixels * demand.workPerPixel + demand.work
+                    : 0;
+    }
     if (check != PictureCheck::Sound || !whole || maxPixels <= 0 || !sized) return check;
     const qint64 pixels = qint64(demand.size.width()) * demand.size.height();
     const qint64 memory =

@@ -48,6 +48,21 @@ inline constexpr qint64 kMaxJpegScanBlocks = qint64(16) << 20;
 // end before it warns of them: half a second of its work.
 inline constexpr qint64 kMaxPngExtraImageBytes = qint64(256) << 20;
 
+// The work of decoding a picture is counted in units of about a nanosecond of a processor of
+// today, told from the picture's bytes before any decoder is given them: every byte read, every
+// pixel made, and what each format's decoder does beyond that (the blocks every scan of a JPEG
+// goes through, what a PNG's image data inflates to, the characters of the formats read one at
+// a time). Each figure is what the slowest picture of its kind took per unit, measured on a
+// busy machine of 8 cores, so that a picture takes no longer than it is counted for.
+inline constexpr qint64 kPictureWorkPerByte = 3;      // reading the bytes, and bitmaps'
+inline constexpr qint64 kPictureWorkPerPixel = 10;    // making a pixel
+inline constexpr qint64 kJpegWorkPerScanBlock = 190;  // a block of 8 x 8 samples of a scan
+inline constexpr qint64 kPngWorkPerPixel = 20;        // a pixel's row filters and conversion
+inline constexpr qint64 kPngWorkPerInflatedByte = 2;  // a byte the image data inflates to
+inline constexpr qint64 kGifWorkPerByte = 100;        // a byte of codes, each many pixels
+inline constexpr qint64 kXpmWorkPerByte = 1000;       // a character of its text
+inline constexpr qint64 kTextPictureWorkPerByte = 50; // a byte of the other formats
+
 enum class PictureCheck {
     Sound,    // the decoder may be given the picture
     Damaged,  // a length runs past the end of the data, the metadata past its bound, or the
@@ -67,7 +82,10 @@ enum class PictureCheck {
 // at here (PNG, JPEG, GIF, icons), even when what follows the header is Unseen; an invalid size
 // otherwise. To be decoded, a picture must tell its size within the bytes a device that cannot
 // seek lets peek, so that its size is known before anything is decoded.
+// Work, when given and the picture is to be decoded (whole), receives the work of reading and
+// decoding it, in the units above; the pixels of a format whose size is not looked at here
+// (bitmaps aside) are not counted in it, as the picture's size is then unknown.
 PictureCheck CheckPicture(QIODevice& device, bool whole, qint64 maxPixels,
-                          QSize* decodedSize = nullptr);
+                          QSize* decodedSize = nullptr, qint64* work = nullptr);
 
 } // namespace rt

@@ -25,6 +25,13 @@ inline constexpr qint64 kMaxPicturePixels = 50'000'000;
 // 1280 x 960, or some 200 such photos alone, or five photos at the per-picture limit.
 inline constexpr qint64 kMaxPictureBytes = qint64(1) << 30;
 
+// The work of decoding all the pictures of a document, as each picture's bytes tell it before
+// it is decoded (picture_check.h), a picture file named by many items counted once: some 5
+// seconds of this machine's processor. 1 GiB of pictures decoded, the most a document holds,
+// takes some 2.7 thousand million as bitmaps or photos; a single picture at its own bounds up
+// to some 3.3 thousand million.
+inline constexpr qint64 kMaxPicturesWork = 5'000'000'000;
+
 // Day items of a document: five times the largest year the benchmarks generate (200,000
 // items). Each item takes at least some 110 bytes of memory once read, however few bytes its
 // lines take in the file, so the data text alone would not bound the records.

@@ -13,6 +13,7 @@
 #include "doc_views.h"
 #include "money_text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace {
 
@@ -130,27 +132,80 @@ void setStep(int resourceId) {
     rt::DoEventsNoInput();
 }
 
-// The size a picture setting's picture gives in its header: its archive entry's, or its own
-// file's.
-QSize declaredPictureSize(const CalDocument& Doc, rt::ZipReader& Zip, const QString& FileName,
-                          const QString& EntryName) {
-    if (Doc.EmbedPictures == 0) return PictureSizeOfFile(FileName);
-    const std::unique_ptr<QIODevice> entry = Zip.open(EntryName);
-    return entry ? rt::PictureSize(*entry) : QSize();
+// Paths come from files and settings: a relative one would depend on the working folder, and a
+// device or pipe could block or never end.
+bool isPictureFile(const QString& FileName) {
+    const QFileInfo info(FileName);
+    return !FileName.isEmpty() && info.isAbsolute() && info.isFile();
+}
+
+// The file a picture's name leads to, links followed, by which a file named by many items or
+// through many links is read once; none when it cannot be told.
+std::optional<rt::FileIdentity> pictureFileIdentity(const QString& FileName) {
+    struct stat st {};
+    if (!isPictureFile(FileName) || ::stat(rt::FileNameBytes(FileName).constData(), &st) != 0)
+        return std::nullopt;
+    return rt::FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+struct FileIdentityHash {
+    size_t operator()(const rt::FileIdentity& id) const {
+        return qHashMulti(0, id.device, id.inode);
+    }
+};
+
+// What decoding a picture setting's picture would take: its archive entry's, or its own
+// file's. An entry longer than a stream lets peek is read whole to tell.
+rt::PictureCost pictureCost(rt::ZipReader& Zip, const QString& FileName, const QString& EntryName,
+                            bool Embedded, qint64 WorkLeft) {
+    if (!Embedded) {
+        if (!isPictureFile(FileName)) return {};
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return rt::PictureDecodingCost(file, WorkLeft);
+    }
+    std::unique_ptr<QIODevice> entry = Zip.open(EntryName);
+    if (!entry) return {};
+    rt::PictureCost cost = rt::PictureDecodingCost(*entry, WorkLeft);
+    if (cost.check != rt::PictureCheck::Unseen) return cost;
+    entry = Zip.open(EntryName);
+    if (!entry) return {};
+    QBuffer bytes;
+    bytes.setData(entry->read(std::max<qint64>(0, Zip.declaredSize(EntryName))));
+    bytes.open(QIODevice::ReadOnly);
+    return rt::PictureDecodingCost(bytes, WorkLeft);
 }
 
 // Refuses, before any picture is decoded, a document whose pictures would take more memory than
-// the limits allow, by the sizes their files give. An embedded picture beyond the per-picture
-// limit is refused too: the program never stores one. A picture file of its own beyond it is
-// only not loaded, as any file that is no picture.
-// A file named by several items (a user picks the same pictures again) is looked at once.
+// the limits allow, by the sizes their files give, or more work to decode than the limit, by
+// what their bytes tell; memory first, the more telling reason. An embedded picture beyond the
+// per-picture limit is refused too: the program never stores one. A picture file of its own
+// beyond it is only not loaded, as any file that is no picture. A file named by several items
+// or through several links (a user picks the same pictures again) is looked at and counted
+// once; the memory of its picture is counted for every item, as the load counts it.
 void checkDeclaredSizes(const CalDocument& Doc, rt::ZipReader& Zip) {
     const bool embedded = Doc.EmbedPictures != 0;
     qint64 total = 0;
-    PictureFileTable<QSize> fileSizes;
+    qint64 work = 0;
+    const auto count = [&](const rt::PictureCost& cost) {
+        work = std::min(work + cost.work, kMaxPicturesWork + 1);
+        return cost.size;
+    };
+    std::unordered_map<rt::FileIdentity, QSize, FileIdentityHash> fileSizes;
+    PictureFileTable<QSize> namedSizes;
+    const auto fileSize = [&](const QString& name) {
+        const std::optional<rt::FileIdentity> id = pictureFileIdentity(name);
+        if (!id) return QSize();
+        const auto known = fileSizes.find(*id);
+        if (known != fileSizes.end()) return known->second;
+        const QSize size = count(pictureCost(Zip, name, QString(), false, kMaxPicturesWork - work));
+        fileSizes.emplace(*id, size);
+        return size;
+    };
     ForEachDocumentPicture(Doc, [&](const rt::Picture&, const QString& name, const QString& entry) {
-        const QSize size = embedded ? declaredPictureSize(Doc, Zip, name, entry)
-                                    : fileSizes.get(name, PictureSizeOfFile);
+        const QSize size = embedded
+                               ? count(pictureCost(Zip, name, entry, true, kMaxPicturesWork - work))
+                               : namedSizes.get(name, fileSize);
         if (qint64(size.width()) * size.height() > kMaxPicturePixels) {
             if (!embedded) return;
             beyondLimits(rt::ErrOutOfMemory, PictureTooLargeText(name, size));
@@ -158,6 +213,7 @@ void checkDeclaredSizes(const CalDocument& Doc, rt::ZipReader& Zip) {
         total += rt::DecodedBytes(size);
         if (total > kMaxPictureBytes) beyondLimits(rt::ErrOutOfMemory, PicturesTooLargeText());
     });
+    if (work > kMaxPicturesWork) beyondLimits(rt::ErrInvalidPicture, rt::LoadResString(10034));
 }
 
 // Pictures of one read that are reported each in a box of their own; the rest are counted in
@@ -192,29 +248,38 @@ bool loadEmbeddedPicture(rt::ZipReader& Zip, const QString& EntryName, rt::Pictu
     }
 }
 
-// Pictures loaded from their own files: a file named by many items is loaded once, and each
-// item gets a picture object of its own with its pixels, as loading the file again gives.
-// Forgotten when the user is shown a message, since files may change meanwhile.
+// Pictures loaded from their own files: a file named by many items or through many links is
+// loaded once, and each item gets a picture object of its own with its pixels, as loading the
+// file again gives. Forgotten when the user is shown a message, since files may change
+// meanwhile.
 class PictureFileLoads {
 public:
     bool load(const QString& FileName, rt::Picture& Picture) {
-        std::optional<rt::Picture>& known =
-            loaded_.get(FileName, [](const QString&) { return std::optional<rt::Picture>(); });
-        if (known) {
-            Picture = rt::Picture::fromImage(known->image());
-            return true;
+        std::optional<rt::Picture>* known = nullptr;
+        if (const std::optional<rt::FileIdentity>& id = files_.get(FileName, pictureFileIdentity)) {
+            known = &loaded_[*id];
+            if (*known) {
+                Picture = rt::Picture::fromImage((*known)->image());
+                return true;
+            }
         }
         ImageItem work;
         work.FileName = FileName;
         const bool loaded = LoadImageItemPicture(work);
         Picture = work.Picture;
-        if (loaded) known = Picture;
+        if (loaded && known) *known = Picture;
         return loaded;
     }
-    void forget() { loaded_.clear(); }
+    void forget() {
+        files_.clear();
+        loaded_.clear();
+    }
 
 private:
-    PictureFileTable<std::optional<rt::Picture>> loaded_; // none while it has not loaded
+    // The file each name leads to, told once a name.
+    PictureFileTable<std::optional<rt::FileIdentity>> files_;
+    // None while the file has not loaded.
+    std::unordered_map<rt::FileIdentity, std::optional<rt::Picture>, FileIdentityHash> loaded_;
 };
 
 // Loads the pictures the document names: from the archive's entries, or from their own files.
@@ -673,17 +738,6 @@ QString TooManyItemsText() {
 QString DataTooLargeText() {
     return rt::LoadResString(10165).arg(kMaxDataBytes >> 20);
 }
-
-namespace {
-
-// Paths come from files and settings: a relative one would depend on the working folder, and a
-// device or pipe could block or never end.
-bool isPictureFile(const QString& FileName) {
-    const QFileInfo info(FileName);
-    return !FileName.isEmpty() && info.isAbsolute() && info.isFile();
-}
-
-} // namespace
 
 QSize PictureSizeOfFile(const QString& FileName) {
     return isPictureFile(FileName) ? rt::PictureFileSize(FileName) : QSize();
