@@ -559,6 +559,10 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
          "lockName; mkfifo \"$L\"; chown mrvbob \"$L\"; readLockHeld",
          "mrvalice", 0, "--save 5", "", "", "r=0; ! inPlace && items 5 && noPartial || r=1; released; exit $r",
          nullptr, "", 0, "holding", 300},
+        {"a folder at the lock file's name and a reading's lock", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
+         "lockName; mkdir \"$L\"; chown mrvbob \"$L\"; readLockHeld",
+         "mrvalice", 0, "--save 5", "", "", "r=0; items 5 && noPartial || r=1; released; exit $r",
+         nullptr, "", 0, "holding", 300},
         {"another member's file at the lock file's name and a reading's lock", "family; old; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"; "
          "lockName; echo x > \"$L\"; chown mrvalice \"$L\"; chmod 600 \"$L\"; readLockHeld",
          "mrvbob", 0, "--save 5", "", "", "r=0; inPlace && items 5 && noPartial || r=1; released; exit $r",
@@ -576,6 +580,9 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
          "K=\"$D/.d.cal.mirovanta-Forg01\"; $H --save \"$K\" 2 >/dev/null; chown nobody \"$K\"; chmod 644 \"$K\"; damage",
          "mrvalice", 0, "", "", "13002|Description de l'erreur :  Une entrée de l'archive est endommagée.|"
          "Source de l'erreur :  ZipArchive\nvmhwm", "[ -e \"$D/.d.cal.mirovanta-Forg01\" ]"},
+        {"a copy more open than the year", "old; chown mrvalice \"$F\"; chmod 640 \"$F\"; "
+         "K=\"$D/.d.cal.mirovanta-Open01\"; cp -p \"$F\" \"$K\"; chmod 644 \"$K\"; damage",
+         "mrvalice", 0, "", "", "Source de l'erreur :  ZipArchive\nvmhwm", "[ -e \"$D/.d.cal.mirovanta-Open01\" ]"},
         // clang-format on
     };
     QString folder;
