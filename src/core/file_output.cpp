@@ -436,6 +436,17 @@ int openLockFile(const QByteArray& path, const QByteArray& prefix, const struct 
     return -1;
 }
 
+// Whether a save holds the lock file at path: one this user may not open is taken to be held.
+bool lockFileHeld(const QByteArray& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 // The name of the user uid, or its number when it has none.
 QString userName(uint uid) {
     std::vector<char> buffer(16384);
@@ -798,9 +809,7 @@ QString FileOutput::whatHoldsFile(int target, const QString& otherSave) const {
     if (saveWritesByte(target)) return otherSave;
     if (!planted_.isEmpty())
         return LoadResString(10174).arg(nameOf(planted_), userName(plantedOwner_));
-    struct stat lock {};
-    if (onSaveByte(blockerOf(target, F_WRLCK)) &&
-        ::lstat((partialPrefix(final_) + "lock").constData(), &lock) == 0 && S_ISREG(lock.st_mode))
+    if (onSaveByte(blockerOf(target, F_WRLCK)) && lockFileHeld(partialPrefix(final_) + "lock"))
         return otherSave;
     return heldText_.isEmpty() ? otherSave : heldText_;
 }
