@@ -251,6 +251,7 @@ ZipReader::ZipReader(const QString& archive, const QString& password, const ZipL
     }
     seen_ = seenOfOpenFile(fd, archive, QByteArray());
     version_ = seen_.version;
+    fd_ = fd;
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -284,9 +285,9 @@ ZipReader::~ZipReader() {
     if (zip_) zip_->close();
 }
 
-FileSeen ZipReader::seen() const {
+FileSeen ZipReader::seen(const QByteArray& digest) const {
     FileSeen seen = seen_;
-    seen.digest = digestOfOpenFile(int(file_->handle()));
+    seen.digest = digest;
     return seen;
 }
 

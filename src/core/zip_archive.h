@@ -115,9 +115,11 @@ public:
     // The file read, as it was when opened.
     const FileIdentity& identity() const { return version_.identity; }
     const FileVersion& version() const { return version_; }
-    // What is seen of the file read: as it was when opened, with the digest of its whole
-    // content read through the descriptor that reads the archive.
-    FileSeen seen() const;
+    // What is seen of the file read, as it was when opened, its bytes having the digest given.
+    FileSeen seen(const QByteArray& digest) const;
+    // The descriptor the archive is read through, for reading its bytes at given places only
+    // (pread), which any thread may do while the archive is read.
+    int descriptor() const { return fd_; }
     // Whether the entry is encrypted; false when there is no such entry.
     bool encrypted(const QString& name) const;
     bool contains(const QString& name) const { return entries_.contains(name); }
@@ -169,6 +171,7 @@ private:
     QHash<QString, Entry> entries_;
     FileVersion version_;
     FileSeen seen_;
+    int fd_ = -1;
 };
 
 } // namespace rt

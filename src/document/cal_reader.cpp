@@ -412,6 +412,11 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10029);
     Doc.Password = Password;
     rt::ZipReader zip(FileName, Doc.Password, documentZipLimits());
+    // The digest of the file's bytes, which the next save of it compares, is made on a task of
+    // its own while the document is read.
+    QByteArray digest;
+    rt::Task digesting(
+        [fd = zip.descriptor(), &digest](std::stop_token) { digest = rt::digestOfOpenFile(fd); });
     rt::DoEventsNoInput();
     setStep(10030);
 
@@ -421,7 +426,8 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10031);
     loadPictures(Doc, zip, FileName);
     Doc.FileName = FileName;
-    Doc.FileSeen = zip.seen();
+    digesting.wait();
+    Doc.FileSeen = zip.seen(digest);
     // A document that reads well needs nothing that killed saves of it left behind.
     rt::removePartialFiles(FileName);
     return true;
