@@ -1,9 +1,11 @@
 #include "file_output.h"
 
+#include "resources.h"
 #include "rt_error.h"
 #include "system.h"
 #include "ui_services.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -94,6 +97,20 @@ FileVersion versionOf(const struct stat& st) {
                        qint64(st.st_mtim.tv_nsec)};
 }
 
+qint64 nanosecondsOf(const timespec& time) {
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+qint64 wallClockNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanosecondsOf(now);
+}
+
+// How long after a file's last change its stamp tells every later change apart: beyond the
+// coarsest clock a file system keeps times with (two seconds), a later change gets later times.
+constexpr qint64 kStampSettledNs = 2'000'000'000;
+
 // Whether path still names the file open at fd.
 bool stillNamed(int fd, const QByteArray& path) {
     struct stat opened {};
@@ -113,13 +130,30 @@ bool linkIsTrusted(const QByteArray& link, const struct stat& st) {
     return (folder.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The path with its folder resolved as the system resolves it (links, "." and ".." taken in
+// order), its last name kept; as given when the folder cannot be resolved. Two spellings of one
+// file's name give one path.
+QByteArray withRealFolder(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return path;
+    const QByteArray name = path.mid(slash + 1);
+    if (name == "." || name == "..") return path; // a folder's name, never a file's
+    char real[PATH_MAX];
+    if (!::realpath(slash == 0 ? "/" : path.left(slash).constData(), real)) return path;
+    QByteArray folder(real);
+    if (!folder.endsWith('/')) folder += '/';
+    return folder + name;
+}
+
 // The file a write through path lands in: the end of its chain of symbolic links, each relative
 // target taken from its own link's folder, to a name that is not a link (which may not exist
-// yet). Empty, with the error number and its cause, when the chain loops or holds a link that
-// is not trusted.
+// yet), every folder on the way resolved. Empty, with the error number and its cause, when the
+// chain loops or holds a link that is not trusted.
 QByteArray endOfLinks(const QByteArray& path, int32_t& number, QString& cause) {
-    QByteArray current = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
-    if (path.endsWith('/')) current += '/'; // a folder's name stays one
+    QByteArray current =
+        QFile::encodeName(QDir::current().absoluteFilePath(QFile::decodeName(path)));
+    if (path.endsWith('/') && !current.endsWith('/')) current += '/'; // a folder's name stays one
+    current = withRealFolder(current);
     for (int step = 0; step < 40; ++step) { // the system's own bound on a chain
         struct stat st {};
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
@@ -133,7 +167,7 @@ QByteArray endOfLinks(const QByteArray& path, int32_t& number, QString& cause) {
         const ssize_t n = ::readlink(current.constData(), target, sizeof target);
         if (n <= 0) return current;
         const QByteArray next(target, int(n));
-        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+        current = withRealFolder(next.startsWith('/') ? next : folderOf(current) + '/' + next);
     }
     number = ErrPathFileAccess; // a loop
     cause = QString();
@@ -271,12 +305,24 @@ Got tryByteLock(int fd, short type) {
     }
 }
 
-// Whether the lock that keeps fd from the save byte is a save's, one on that byte alone; a
-// reading's lock on the whole file is not.
-bool saveHoldsByte(int fd) {
-    struct flock range = saveByte(F_WRLCK);
-    return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK &&
-           range.l_start == kSaveByte && range.l_len == 1;
+// The lock on the save byte that keeps fd from taking one of type; l_type is F_UNLCK for none.
+// Asked for a read lock, it names only a write lock.
+struct flock blockerOf(int fd, short type) {
+    struct flock range = saveByte(type);
+    if (::fcntl(fd, F_OFD_GETLK, &range) != 0) range.l_type = F_UNLCK;
+    return range;
+}
+
+// Whether a lock is one a save takes: on the save byte alone. A reading's lock on the whole
+// file is not.
+bool onSaveByte(const struct flock& lock) {
+    return lock.l_type != F_UNLCK && lock.l_start == kSaveByte && lock.l_len == 1;
+}
+
+// Whether a save's write lock is on the save byte of the file open at fd.
+bool saveWritesByte(int fd) {
+    const struct flock writer = blockerOf(fd, F_RDLCK);
+    return writer.l_type == F_WRLCK && onSaveByte(writer);
 }
 
 // Tries take() until it gives something else than Busy, or until the time given; a wait tells
@@ -334,31 +380,81 @@ bool lockFileIsTrusted(const struct stat& lock, const struct stat& document) {
            isMemberOf(lock.st_uid, document.st_gid);
 }
 
-// The lock file at path, opened, or made with the document's group and the rights of those
-// who may write it; -1 when this user may do neither, or the one there is not to be trusted.
-int openLockFile(const QByteArray& path, const struct stat& document) {
+// A new lock file at path, made whole under a partial name (prefix) with the document's group
+// and the rights of those who may write it, then linked into place, so that no save ever finds
+// a lock file half made. Held (flock) already. -1, errno set, when it cannot be made; EEXIST when
+// something took the name meanwhile.
+int makeLockFile(const QByteArray& path, const QByteArray& prefix, const struct stat& document) {
+    QByteArray name;
+    const int fd = createPartial(prefix, name);
+    if (fd < 0) return -1;
+    struct stat made {};
+    const bool sameGroup =
+        ::fstat(fd, &made) == 0 &&
+        (made.st_gid == document.st_gid || ::fchown(fd, uid_t(-1), document.st_gid) == 0);
+    int err = 0;
+    if (::fchmod(fd, 0600 | lockFileRights(document, sameGroup)) != 0 ||
+        ::link(name.constData(), path.constData()) != 0)
+        err = errno;
+    ::unlink(name.constData());
+    if (err == 0) return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
+// Removes what stands at path when this user may: a directory only when empty.
+bool removeObject(const QByteArray& path, const struct stat& st) {
+    return (S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData())) == 0;
+}
+
+// The lock file at path, opened, or made (under prefix, see makeLockFile); -1 when this user may
+// do neither. Anything at its name that is not a lock file this user may open and trust (a pipe,
+// a folder, a link, a file someone else made or that this user may not open) is removed where
+// this user may remove it; planted is then what stays there, and owner whose it is.
+int openLockFile(const QByteArray& path, const QByteArray& prefix, const struct stat& document,
+                 QByteArray& planted, uint& owner) {
+    planted.clear();
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
-            struct stat made {};
-            const bool sameGroup =
-                ::fstat(fd, &made) == 0 &&
-                (made.st_gid == document.st_gid || ::fchown(fd, uid_t(-1), document.st_gid) == 0);
-            ::fchmod(fd, 0600 | lockFileRights(document, sameGroup));
-            return fd;
+            struct stat found {};
+            if (::fstat(fd, &found) == 0 && lockFileIsTrusted(found, document)) return fd;
+            ::close(fd);
+        } else if (errno == ENOENT) { // none, or removed by the save that held it: made anew
+            fd = makeLockFile(path, prefix, document);
+            if (fd >= 0 || errno != EEXIST) return fd;
+            continue;
         }
-        if (errno != EEXIST) return -1;
-        fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) continue; // removed by the save that held it: made anew
-            return -1;
-        }
-        struct stat found {};
-        if (::fstat(fd, &found) == 0 && lockFileIsTrusted(found, document)) return fd;
-        ::close(fd);
+        struct stat there {};
+        if (::lstat(path.constData(), &there) != 0) continue; // gone meanwhile
+        if (removeObject(path, there)) continue;
+        planted = path;
+        owner = there.st_uid;
         return -1;
     }
     return -1;
+}
+
+// Whether a save holds the lock file at path: one this user may not open is taken to be held.
+bool lockFileHeld(const QByteArray& path) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// The name of the user uid, or its number when it has none.
+QString userName(uint uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
 }
 
 } // namespace
@@ -413,12 +509,43 @@ FileVersion versionOfFile(const QString& path) {
     return ::stat(FileNameBytes(path).constData(), &st) == 0 ? versionOf(st) : FileVersion();
 }
 
+QByteArray digestOfBytes(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
+QByteArray digestOfOpenFile(int fd) {
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, piece.data(), size_t(piece.size()), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return QByteArray();
+        if (n == 0) return hash.result();
+        hash.addData(QByteArrayView(piece.constData(), n));
+        at += n;
+    }
+}
+
+QByteArray resolvedFile(const QString& path) {
+    int32_t number = 0;
+    QString cause;
+    const QByteArray end = endOfLinks(FileNameBytes(path), number, cause);
+    return end.isEmpty() ? QFile::encodeName(QDir::current().absoluteFilePath(path)) : end;
+}
+
+FileSeen seenOfOpenFile(int fd, const QString& path, const QByteArray& digest) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return FileSeen();
+    return FileSeen{resolvedFile(path), versionOf(st), nanosecondsOf(st.st_ctim), wallClockNow(),
+                    digest};
+}
+
 bool saveHoldsFile(const QString& path) {
     const int fd =
         ::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && saveHoldsByte(fd);
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && saveWritesByte(fd);
     ::close(fd);
     return held;
 }
@@ -470,7 +597,7 @@ void prepareProcessSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileOutput::FileOutput(const QString& path, Mode mode, const FileVersion& expected,
+FileOutput::FileOutput(const QString& path, Mode mode, const FileSeen& expected,
                        const WaitShown& shown, const QString& heldText)
     : path_(path), shown_(shown), heldText_(heldText) {
     if (mode == Mode::Direct) {
@@ -492,7 +619,7 @@ FileOutput::FileOutput(const QString& path, Mode mode, const FileVersion& expect
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-void FileOutput::openReplacement(const FileVersion& expected) {
+void FileOutput::openReplacement(const FileSeen& expected) {
     int32_t number = 0;
     QString cause;
     // Every link of a chain stays a link: the file at its end is the one saved.
@@ -535,15 +662,14 @@ void FileOutput::openReplacement(const FileVersion& expected) {
 
 // Opens the existing file found at the name, waits until no other save holds it, and holds it
 // until the commit ends; then chooses the road. False, with nothing held, when by then the name
-// leads to no file or to another one than expected is null.
-bool FileOutput::openExisting(const struct stat& found, const FileVersion& expected) {
+// leads to another file.
+bool FileOutput::openExisting(const struct stat& found, const FileSeen& expected) {
     if (!S_ISREG(found.st_mode)) raiseNumber(ErrPathFileAccess);
     const auto replaced = [this] {
         raiseNumber(ErrPathFileAccess,
                     QStringLiteral("le fichier a été remplacé sur le disque depuis "
                                    "l'ouverture du document ; enregistrez-le sous un autre nom"));
     };
-    if (!expected.isNull() && identityOf(found) != expected.identity) replaced();
 
     // The file itself is opened, which it must allow, and stays open: what is written in
     // place goes to this very file, whatever becomes of its name. It is opened for reading
@@ -555,6 +681,15 @@ bool FileOutput::openExisting(const struct stat& found, const FileVersion& expec
         target = ::open(final_.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (target < 0) {
         const int err = errno;
+        // Another file put in the document's place, with other bytes, is said to be one.
+        if (!expected.isNull() && final_ == expected.file &&
+            identityOf(found) != expected.version.identity) {
+            const int source =
+                ::open(final_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const QByteArray digest = source >= 0 ? digestOfOpenFile(source) : QByteArray();
+            if (source >= 0) ::close(source);
+            if (digest != expected.digest) replaced();
+        }
         if (err == EACCES || err == EPERM)
             raiseNumber(ErrPermissionDenied,
                         QStringLiteral("le fichier n'est pas accessible en écriture"));
@@ -568,11 +703,19 @@ bool FileOutput::openExisting(const struct stat& found, const FileVersion& expec
     struct stat now {};
     const bool named = ::fstat(target, &opened) == 0 && ::lstat(final_.constData(), &now) == 0 &&
                        identityOf(opened) == identityOf(now);
-    if (!named || (!expected.isNull() && versionOf(opened) != expected)) {
+    if (!named) {
         ::close(target);
         releaseLock();
-        if (!expected.isNull() && ::lstat(final_.constData(), &now) == 0) replaced();
         return false;
+    }
+    // The document's own file, whatever name the save was given: the same file, or the one
+    // its name now leads to.
+    if (!expected.isNull() &&
+        (identityOf(opened) == expected.version.identity || final_ == expected.file) &&
+        !unchangedSince(opened, target, expected)) {
+        ::close(target);
+        releaseLock();
+        replaced();
     }
     existing_ = identityOf(opened);
 
@@ -584,6 +727,29 @@ bool FileOutput::openExisting(const struct stat& found, const FileVersion& expec
     inPlace_ = true;
     fd_ = target;
     return true;
+}
+
+// Whether the file open at target, now as given, holds what expected saw of it. Its stamp tells
+// where it is the one seen and had settled when seen: the same file, size and times, its last
+// change far enough behind the moment it was seen that any later one shows. Otherwise (the
+// same tick of a coarse clock, a time put back, a touch, the same bytes put back by a rename)
+// its bytes tell, read under this save's lock. A file whose bytes cannot be read is told by
+// its stamp alone.
+bool FileOutput::unchangedSince(const struct stat& now, int target,
+                                const FileSeen& expected) const {
+    const bool sameStamp = versionOf(now) == expected.version &&
+                           nanosecondsOf(now.st_ctim) == expected.changedNanoseconds;
+    if (sameStamp && expected.seenNanoseconds - expected.changedNanoseconds >= kStampSettledNs)
+        return true;
+    if (expected.digest.isEmpty()) return sameStamp;
+    const int source =
+        readable_ ? target
+                  : ::open(final_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    QByteArray digest;
+    if (source >= 0 && identityOfOpenFile(source) == identityOf(now))
+        digest = digestOfOpenFile(source);
+    if (source >= 0 && source != target) ::close(source);
+    return digest.isEmpty() ? sameStamp : digest == expected.digest;
 }
 
 // Waits until no other save holds the file open at target (found at its name as file), then
@@ -602,9 +768,10 @@ void FileOutput::holdAgainstOtherSaves(int target, const struct stat& file) {
                                              "réessayez dans un moment");
 
     // The lock file, where this user may open or make it. Only saves hold it.
-    const QByteArray lockPath = partialPrefix(final_) + "lock";
+    const QByteArray prefix = partialPrefix(final_);
+    const QByteArray lockPath = prefix + "lock";
     for (;;) {
-        const int fd = openLockFile(lockPath, file);
+        const int fd = openLockFile(lockPath, prefix, file, planted_, plantedOwner_);
         if (fd < 0) break; // the folder cannot hold it: the file's own lock alone
         auto lock = std::make_unique<LockFile>(lockPath, fd);
         const Got got = waitFor([fd] { return tryFlock(fd); }, until, waiting, shown_);
@@ -619,12 +786,32 @@ void FileOutput::holdAgainstOtherSaves(int target, const struct stat& file) {
         if (Clock::now() >= until) giveUp(otherSave);
     }
 
-    // The file's own lock: a read lock beside the lock file, which only a save without it
-    // keeps waiting; a write lock without it (or through a descriptor that cannot read).
-    const short type = lock_ && readable_ ? F_RDLCK : F_WRLCK;
-    if (waitFor([&] { return tryByteLock(target, type); }, until, waiting, shown_) == Got::Busy)
-        giveUp(saveHoldsByte(target) || heldText_.isEmpty() ? otherSave : heldText_);
+    // The file's own lock: a write lock on the save byte, which readings see and wait for.
+    // With the lock file, no other save that has one runs: a write lock there is a save's
+    // without it, waited for; a reading's read lock only turns this one into a read lock,
+    // which still keeps out a save without the lock file.
+    const bool readLockWill = lock_ && readable_;
+    const auto take = [&] {
+        const Got got = tryByteLock(target, F_WRLCK);
+        if (got != Got::Busy || !readLockWill || blockerOf(target, F_RDLCK).l_type != F_UNLCK)
+            return got;
+        return tryByteLock(target, F_RDLCK);
+    };
+    if (waitFor(take, until, waiting, shown_) == Got::Busy)
+        giveUp(whatHoldsFile(target, otherSave));
     if (waiting && shown_) shown_(false);
+}
+
+// Why this save could not take the file's own lock, in words: another save's write lock; or
+// what stands at the lock file's name, and whose it is, since a save with the lock file would
+// not have waited; or a save that holds the lock file and a read lock; or another program.
+QString FileOutput::whatHoldsFile(int target, const QString& otherSave) const {
+    if (saveWritesByte(target)) return otherSave;
+    if (!planted_.isEmpty())
+        return LoadResString(10174).arg(nameOf(planted_), userName(plantedOwner_));
+    if (onSaveByte(blockerOf(target, F_WRLCK)) && lockFileHeld(partialPrefix(final_) + "lock"))
+        return otherSave;
+    return heldText_.isEmpty() ? otherSave : heldText_;
 }
 
 void FileOutput::releaseLock() {
@@ -839,6 +1026,7 @@ void FileOutput::commitInPlace() {
                 QStringLiteral(" (l'ancien fichier est gardé sous le nom %1)").arg(nameOf(copy_));
         throw;
     }
+    written_ = digestOfBytes(buffer_);
     buffer_ = QByteArray();
     if (!copy_.isEmpty()) {
         ::unlink(copy_.constData());
@@ -873,8 +1061,12 @@ void FileOutput::commit() {
                                            "l'enregistrement"));
             if (::rename(file_.constData(), final_.constData()) != 0) raiseErrno(errno);
         }
+        // What the next save of this file compares with: the bytes as they lie in the file
+        // (the archive's headers are written back over their places as it is made).
+        written_ = digestOfOpenFile(fd_);
     }
-    version_ = versionOfOpenFile(fd_);
+    seen_ = seenOfOpenFile(fd_, path_, written_);
+    if (!final_.isEmpty()) seen_.file = final_;
     const int fd = fd_;
     fd_ = -1;
     // Direct: a file whose last data the system could not take is removed again.

@@ -47,6 +47,29 @@ struct FileVersion {
 FileVersion versionOfOpenFile(int fd);
 FileVersion versionOfFile(const QString& path);
 
+// What this program last read or wrote of a document: the file its name led to once resolved
+// (through every symbolic link, "." and ".."), its version and time of status change as seen
+// then, the moment it was seen (the system clock, in nanoseconds) and a digest of its bytes.
+// A save of that same file, by whatever name, tells from it whether the file changed since:
+// by its stamp where the stamp can tell, by its bytes otherwise.
+struct FileSeen {
+    QByteArray file; // the path resolved
+    FileVersion version;
+    qint64 changedNanoseconds = 0; // the time of its last status change
+    qint64 seenNanoseconds = 0;
+    QByteArray digest; // of its bytes; empty when they could not be read
+    bool isNull() const { return version.isNull(); }
+};
+// What is seen now of the file open at fd, reached by path, whose bytes have the digest given.
+FileSeen seenOfOpenFile(int fd, const QString& path, const QByteArray& digest);
+// The digest a FileSeen keeps: of bytes in memory, or of the whole content of an open file
+// (read from its start, without moving its offset); empty when it cannot be read.
+QByteArray digestOfBytes(const QByteArray& bytes);
+QByteArray digestOfOpenFile(int fd);
+// The file a path leads to once its folder and its chain of symbolic links are resolved;
+// the path made absolute when it cannot be resolved.
+QByteArray resolvedFile(const QString& path);
+
 // Removes the partial files that saves of the document at path left when they were killed:
 // this user's own, and only those that no save still writes.
 void removePartialFiles(const QString& path);
@@ -112,20 +135,26 @@ public:
         // leads to until its commit ends, and waits for another save that holds it (75 when
         // that takes too long). Only those who may write the file can take that lock: a lock
         // file beside it (".NAME.mirovanta-lock", readable and writable by those who may write
-        // the file, removed at the end), and with it a lock on the file itself that readers
-        // cannot block; a save that can neither open nor make the lock file takes a write lock
-        // on the file itself. Where the file system has no locks, it saves unlocked.
+        // the file, made whole under a partial name and linked into place, removed at the
+        // end), and with it a write lock on one byte of the file, which readings wait for; a
+        // program's read lock there turns it into a read lock, so that a reader never holds a
+        // save that has the lock file. Anything at the lock file's name that cannot be trusted
+        // is removed where this user may; a save that can neither open nor make the lock file
+        // takes the write lock alone, and says what holds it when it cannot (another program,
+        // or what stands at the lock file's name and whose it is). Where the file system has
+        // no locks, it saves unlocked.
         Replace,
     };
 
     // Opens for writing; raises when the file cannot be made (76 for a missing folder, 70 for
     // a folder or an earlier file that may not be written, 75 otherwise). Replace: when
-    // expected is not null, the file the path leads to once this save holds it must be that
-    // one, as it was then, same size and time of change (75 saying that it was replaced
-    // otherwise), unless there is none. Shown is told of a wait for another save; heldText is
-    // the cause the error of a wait that ends too early gives when it cannot tell that a save
-    // holds the file.
-    FileOutput(const QString& path, Mode mode, const FileVersion& expected = FileVersion(),
+    // expected is not null and the path leads, once this save holds it, to the file expected
+    // saw (the same file, or whatever file is now at its resolved name), that file must hold
+    // what it held then: the same stamp where the stamp can tell, the same bytes otherwise (75
+    // saying that it was replaced when it does not). Shown is told of a wait for another save;
+    // heldText is the cause the error of a wait that ends too early gives when it cannot tell
+    // what holds the file.
+    FileOutput(const QString& path, Mode mode, const FileSeen& expected = FileSeen(),
                const WaitShown& shown = nullptr, const QString& heldText = QString());
     ~FileOutput() override;
     FileOutput(const FileOutput&) = delete;
@@ -133,8 +162,8 @@ public:
 
     // The file named in error messages: the path given.
     const QString& path() const { return path_; }
-    // The file written, as it is once committed.
-    const FileVersion& version() const { return version_; }
+    // The file written, as it is once committed, with the digest of what was written.
+    const FileSeen& seen() const { return seen_; }
 
     // Writes everything or raises the write's error.
     void writeAll(const char* data, qint64 size);
@@ -156,8 +185,10 @@ private:
     // Raises the error number with the file's path after its description.
     [[noreturn]] void raiseNumber(int32_t number, const QString& cause = QString()) const;
     [[noreturn]] void raiseErrno(int err) const;
-    void openReplacement(const FileVersion& expected);
-    bool openExisting(const ::stat& found, const FileVersion& expected);
+    void openReplacement(const FileSeen& expected);
+    bool openExisting(const ::stat& found, const FileSeen& expected);
+    bool unchangedSince(const ::stat& now, int target, const FileSeen& expected) const;
+    QString whatHoldsFile(int target, const QString& otherSave) const;
     void holdAgainstOtherSaves(int target, const ::stat& file);
     void releaseLock();
     bool makeStandIn(const ::stat& existing, int target);
@@ -178,10 +209,13 @@ private:
     bool inPlace_ = false;
     QByteArray buffer_;     // in place: the content, written on commit
     FileIdentity existing_; // Replace: the file found at the path, if any
-    FileVersion version_;
+    FileSeen seen_;
+    QByteArray written_; // Replace: the digest of the content written
     WaitShown shown_;
     QString heldText_;
     std::unique_ptr<LockFile> lock_; // Replace: the lock file held, if any
+    QByteArray planted_;             // what stands at the lock file's name and could not go
+    uint plantedOwner_ = 0;
     int failedErrno_ = 0;
     bool committed_ = false;
 };

@@ -134,8 +134,8 @@ void ZipArchive::addData(const QString& entryName, Producer produce, const QStri
     entries_.push_back(Entry{entryName, QString(), std::move(produce), password});
 }
 
-FileVersion ZipArchive::write(const QString& target, const FileVersion& expected,
-                              const WaitShown& shown, const QString& heldText) const {
+FileSeen ZipArchive::write(const QString& target, const FileSeen& expected, const WaitShown& shown,
+                           const QString& heldText) const {
     FileOutput out(target, FileOutput::Mode::Replace, expected, shown, heldText);
     // Every failure inside the component shows as a zip error; the file knows its cause.
     const auto failed = [&](int32_t number) {
@@ -214,7 +214,7 @@ FileVersion ZipArchive::write(const QString& target, const FileVersion& expected
     zip.close();
     if (zip.getZipError() != ZIP_OK) failed(ErrDeviceIO);
     out.commit();
-    return out.version();
+    return out.seen();
 }
 
 QStringList ZipArchive::extract(const QString& archive, const QString& folder,
@@ -249,7 +249,9 @@ ZipReader::ZipReader(const QString& archive, const QString& password, const ZipL
         if (folder) throw fileError(ErrPathFileAccess, archive);
         fail(ErrZipNotArchive);
     }
-    version_ = versionOfOpenFile(fd);
+    seen_ = seenOfOpenFile(fd, archive, QByteArray());
+    version_ = seen_.version;
+    fd_ = fd;
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -281,6 +283,17 @@ ZipReader::ZipReader(const QString& archive, const QString& password, const ZipL
 
 ZipReader::~ZipReader() {
     if (zip_) zip_->close();
+}
+
+FileSeen ZipReader::seen(const QByteArray& digest) const {
+    FileSeen seen = seen_;
+    seen.digest = digest;
+    return seen;
+}
+
+bool ZipReader::encrypted(const QString& name) const {
+    const auto it = entries_.constFind(name);
+    return it != entries_.cend() && it->encrypted;
 }
 
 qint64 ZipReader::declaredSize(const QString& name) const {

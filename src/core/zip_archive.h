@@ -63,9 +63,9 @@ public:
     // Replace saves a file: a failure leaves an earlier file of that name as it was, and a
     // file other than expected (when not null) at that name, or one changed since, is
     // refused. A full disk is error 61 naming the target. Shown and heldText are FileOutput's.
-    // Returns the file written, as it is then.
-    FileVersion write(const QString& target, const FileVersion& expected = FileVersion(),
-                      const WaitShown& shown = nullptr, const QString& heldText = QString()) const;
+    // Returns the file written, as it is then, with the digest of its bytes.
+    FileSeen write(const QString& target, const FileSeen& expected = FileSeen(),
+                   const WaitShown& shown = nullptr, const QString& heldText = QString()) const;
 
     // Extracts every entry of an archive into folder under its bare name (the text after the
     // last "/" or "\"); entries whose bare name is empty, "." or ".." are skipped, and only
@@ -115,6 +115,13 @@ public:
     // The file read, as it was when opened.
     const FileIdentity& identity() const { return version_.identity; }
     const FileVersion& version() const { return version_; }
+    // What is seen of the file read, as it was when opened, its bytes having the digest given.
+    FileSeen seen(const QByteArray& digest) const;
+    // The descriptor the archive is read through, for reading its bytes at given places only
+    // (pread), which any thread may do while the archive is read.
+    int descriptor() const { return fd_; }
+    // Whether the entry is encrypted; false when there is no such entry.
+    bool encrypted(const QString& name) const;
     bool contains(const QString& name) const { return entries_.contains(name); }
     // The size the entry declares; -1 when there is no such entry.
     qint64 declaredSize(const QString& name) const;
@@ -163,6 +170,8 @@ private:
     QStringList names_;
     QHash<QString, Entry> entries_;
     FileVersion version_;
+    FileSeen seen_;
+    int fd_ = -1;
 };
 
 } // namespace rt

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace {
@@ -476,6 +477,11 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10029);
     Doc.Password = Password;
     rt::ZipReader zip(FileName, Doc.Password, documentZipLimits());
+    // The digest of the file's bytes, which the next save of it compares, is made on a task of
+    // its own while the document is read.
+    QByteArray digest;
+    rt::Task digesting(
+        [fd = zip.descriptor(), &digest](std::stop_token) { digest = rt::digestOfOpenFile(fd); });
     rt::DoEventsNoInput();
     setStep(10030);
 
@@ -485,7 +491,8 @@ bool readOnce(const QString& FileName, CalDocument& Doc, const QString& Password
     setStep(10031);
     loadPictures(Doc, zip, FileName);
     Doc.FileName = FileName;
-    Doc.FileSeen = zip.version();
+    digesting.wait();
+    Doc.FileSeen = zip.seen(digest);
     // A document that reads well needs nothing that killed saves of it left behind.
     rt::removePartialFiles(FileName);
     return true;
@@ -506,7 +513,7 @@ bool readBesideSaves(const QString& FileName, CalDocument& Doc, const QString& P
         const rt::FileVersion before = rt::versionOfFile(FileName);
         try {
             if (!readOnce(FileName, Doc, Password)) return false;
-            if (Doc.FileSeen == rt::versionOfFile(FileName) || pastBound()) return true;
+            if (Doc.FileSeen.version == rt::versionOfFile(FileName) || pastBound()) return true;
         } catch (const rt::RtError&) {
             const bool saveMet =
                 rt::saveHoldsFile(FileName) || rt::versionOfFile(FileName) != before;
@@ -516,12 +523,15 @@ bool readBesideSaves(const QString& FileName, CalDocument& Doc, const QString& P
 }
 
 // Whether the archive at path reads whole: its directory opens and every entry reads to its end
-// with the size and CRC it declares. Without a password, an encrypted entry counts as whole when
-// the archive around it is, as nothing more can be told of it.
-bool archiveReadsWhole(const QString& path, const QString& Password) {
+// with the size and CRC it declares, and its data entry is encrypted when encrypted is (true,
+// false, or unknown: either). Without a password, an encrypted entry counts as whole when the
+// archive around it is, as nothing more can be told of it.
+bool archiveReadsWhole(const QString& path, const QString& Password,
+                       std::optional<bool> encrypted) {
     try {
         rt::ZipReader zip(path, Password, documentZipLimits());
         if (!zip.contains(kCalDataEntry)) return false;
+        if (encrypted && zip.encrypted(kCalDataEntry) != *encrypted) return false;
         for (const QString& name : zip.names()) {
             try {
                 zip.readBlocks(name, [](const char*, qsizetype) {});
@@ -535,13 +545,44 @@ bool archiveReadsWhole(const QString& path, const QString& Password) {
     }
 }
 
+// Whether the year's data entry is encrypted, as far as its archive can tell; the password
+// typed tells it when the archive's directory cannot be read.
+std::optional<bool> yearIsEncrypted(const QString& FileName, const QString& Password) {
+    try {
+        const rt::ZipReader year(FileName, QString(), documentZipLimits());
+        if (year.contains(kCalDataEntry)) return year.encrypted(kCalDataEntry);
+    } catch (const rt::RtError&) {
+    }
+    if (!Password.isEmpty()) return true;
+    return std::nullopt;
+}
+
+// Whether a file beside the year (copy) can be a copy this program kept of it: a regular file of
+// the year's owner or of this user, shown to no one the year is not shown to.
+bool canBeKeptCopy(const QString& FileName, const QString& copy) {
+    struct stat year {};
+    struct stat kept {};
+    if (::lstat(rt::FileNameBytes(copy).constData(), &kept) != 0 || !S_ISREG(kept.st_mode))
+        return false;
+    const bool hasYear = ::stat(rt::FileNameBytes(FileName).constData(), &year) == 0;
+    const mode_t shown = hasYear ? year.st_mode & 0077 : 0;
+    const bool owner = kept.st_uid == ::geteuid() || (hasYear && kept.st_uid == year.st_uid);
+    return owner && (kept.st_mode & 0077 & ~shown) == 0 &&
+           (!hasYear || (kept.st_mode & 0070) == 0 || kept.st_gid == year.st_gid);
+}
+
 // What the reading error adds when the document does not read and a whole copy of it lies
 // beside it, one that an interrupted save kept or did not finish renaming: its name, so that the
-// user knows the year is not lost. Nothing is removed or renamed.
+// user knows the year is not lost. Only a file that can be this year's is named: one a save of
+// the year could have made, that reads whole as the year does, encrypted when it is. Nothing is
+// removed or renamed.
 QString wholeCopyNote(const QString& FileName, const QString& Password) {
     const QString cr = QStringLiteral("\r");
-    for (const QString& copy : rt::partialFilesOf(FileName))
-        if (archiveReadsWhole(copy, Password))
+    const QStringList copies = rt::partialFilesOf(FileName);
+    if (copies.isEmpty()) return QString();
+    const std::optional<bool> encrypted = yearIsEncrypted(FileName, Password);
+    for (const QString& copy : copies)
+        if (canBeKeptCopy(FileName, copy) && archiveReadsWhole(copy, Password, encrypted))
             return cr + cr + rt::LoadResString(10170) + cr + QDir::toNativeSeparators(copy) + cr +
                    rt::LoadResString(10171);
     return QString();

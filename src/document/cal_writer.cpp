@@ -116,7 +116,7 @@ void showRefusal(const QString& FileName, const QString& Why) {
 // One whole attempt at writing; raises the first run-time error. The archive is made from
 // memory straight into its new file beside FileName: nothing of the document is written
 // anywhere else.
-rt::FileVersion writeArchive(const QString& FileName, CalDocument& Doc, const QByteArray& Data) {
+rt::FileSeen writeArchive(const QString& FileName, CalDocument& Doc, const QByteArray& Data) {
     setStep(10025);
     rt::ZipArchive zip;
     // The window paints while the data is compressed; the user's input waits for the end.
@@ -133,11 +133,11 @@ rt::FileVersion writeArchive(const QString& FileName, CalDocument& Doc, const QB
         });
 
     setStep(10027);
-    // Saved over its own file, the document must still find there the file it came from, as
-    // this program last read or wrote it. A wait for another save shows in the caption.
+    // Saved over its own file, by whatever name, the document must still find there what this
+    // program last read or wrote of it. A wait for another save shows in the caption.
     return zip.write(
-        FileName, FileName == Doc.FileName ? Doc.FileSeen : rt::FileVersion(),
-        [](bool waiting) { setStep(waiting ? 10172 : 10027); }, rt::LoadResString(10173));
+        FileName, Doc.FileSeen, [](bool waiting) { setStep(waiting ? 10172 : 10027); },
+        rt::LoadResString(10173));
 }
 
 // About the size of Doc's text, a little more: its day items take nearly all of it, each its
@@ -253,7 +253,7 @@ bool SaveCalFile(const QString& FileName, CalDocument& Doc) {
     bool written = false;
     for (;;) {
         try {
-            const rt::FileVersion file = writeArchive(FileName, Doc, data);
+            const rt::FileSeen file = writeArchive(FileName, Doc, data);
             CurDoc.FileName = FileName;
             CurDoc.FileSeen = file;
             Doc.FileName = FileName;

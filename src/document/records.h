@@ -332,10 +332,10 @@ struct MonthArray {
 struct CalDocument {
     QString Author;
     QString FileName; // "" while untitled; never written into the file
-    // The file FileName named when the document was read or last written, and what it held
-    // then, so that a save never lands in a file put there or changed since; null while
-    // untitled.
-    rt::FileVersion FileSeen;
+    // The file FileName led to when the document was read or last written, and what it held
+    // then, so that a save never lands in a file put there or changed since, by whatever name
+    // it reaches it; null while untitled.
+    rt::FileSeen FileSeen;
     int16_t IsSaved = 0;
     QString OpenMonth; // "00" for the current month, or "01" to "12"
     QString Year;      // the year as text of digits

@@ -411,7 +411,10 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         "  i=$((i+1)); [ $i -lt 200 ] || return 1; sleep 0.05; done; }\n"
         "released() { kill $(cat \"$D/holder\"); }\n"
         "flockHeld() { heldBy sh -c 'exec 9<\"$F\"; flock -x 9; exec sleep 60'; }\n"
-        "readLockHeld() { heldBy \"$H\" --lock-read \"$F\"; }\n");
+        "readLockHeld() { heldBy \"$H\" --lock-read \"$F\" \"$@\"; }\n"
+        "asMember() { u=$1; shift; setpriv --reuid=$u --regid=$u --init-groups -- \"$@\" >/dev/null; }\n"
+        "lockName() { L=\"$D/.d.cal.mirovanta-lock\"; }\n"
+        "damage() { printf 'xxxxxxxxxxxxxxxx' | dd of=\"$F\" bs=1 seek=100 conv=notrunc 2>/dev/null; }\n");
     const struct {
         const char* name;
         const char* setup; // as root; a row with the setup of the one before goes on in its folder
@@ -523,13 +526,63 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         // A year that an interrupted save left damaged names the whole copy kept beside it, not
         // the newer unfinished one, and leaves both.
         {"a damaged year names its whole copy", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
-         "K=\"$D/.d.cal.mirovanta-Kept01\"; cp -p \"$F\" \"$K\"; chown mrvbob \"$K\"; touch -d '1 minute ago' \"$K\"; "
+         "K=\"$D/.d.cal.mirovanta-Kept01\"; cp -p \"$F\" \"$K\"; chown mrvalice \"$K\"; touch -d '1 minute ago' \"$K\"; "
          "head -c $(($(stat -c %s \"$F\") / 2)) \"$F\" > \"$D/.d.cal.mirovanta-Torn01\"; chmod 644 \"$D/.d.cal.mirovanta-Torn01\"; "
          "printf 'xxxxxxxxxxxxxxxx' | dd of=\"$F\" bs=1 seek=100 conv=notrunc 2>/dev/null",
          "mrvalice", 0, "", "", "13002|Description de l'erreur :  Une entrée de l'archive est endommagée.|"
          "Source de l'erreur :  ZipArchive||Une copie complète de ce calendrier, gardée par un enregistrement qui n'a pas "
          "pu finir, se trouve à côté de lui :|%2/.d.cal.mirovanta-Kept01|Ce fichier caché n'a pas été modifié",
          "[ -e \"$D/.d.cal.mirovanta-Kept01\" ] && [ -e \"$D/.d.cal.mirovanta-Torn01\" ]"},
+        // Saved by another name of the same file (through a linked folder, with "." in it), after
+        // the other member saved: the year changed since it was read, whichever road that took.
+        {"save as through a linked folder", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; ln -s \"$D\" \"$D.lien\"",
+         "mrvbob", 0, "--resave 2 $D.lien/d.cal", "asMember mrvalice \"$H\" --save \"$F\" 5",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %2.lien/d.cal (le fichier a été remplacé sur le disque depuis",
+         "! inPlace; items 5; noPartial"},
+        {"save as with a dot in the path", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # dot",
+         "mrvalice", 0, "--resave 1 $D/./d.cal", "asMember mrvbob \"$H\" --save \"$F\" 5",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %2/./d.cal (le fichier a été remplacé sur le disque depuis",
+         "inPlace; items 5; noPartial"},
+        // The bytes tell when the stamp cannot: rewritten with the same size and its time put
+        // back, the year is not written over; touched, or its bytes put back by a rename, it is.
+        {"same size rewritten, its time put back", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # size",
+         "mrvalice", 0, "--resave 1", "touch -r \"$F\" \"$D/ref\"; damage; touch -r \"$D/ref\" \"$F\"; cp \"$F\" \"$D/changed\"",
+         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis",
+         "cmp -s \"$F\" \"$D/changed\""},
+        {"touched", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # touch",
+         "mrvbob", 0, "--resave 2", "sleep 0.05; touch \"$F\"", "", "inPlace; items 5; noPartial"},
+        {"the same bytes put back by a rename", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # rename",
+         "mrvalice", 0, "--resave 1", "cp -p \"$F\" \"$D/x\"; mv \"$D/x\" \"$F\"", "", "items 4; noPartial"},
+        // What stands at the lock file's name goes where the user may remove it, so that a
+        // reading's lock never holds the save; where not, the save says what and whose it is.
+        {"a pipe at the lock file's name and a reading's lock", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
+         "lockName; mkfifo \"$L\"; chown mrvbob \"$L\"; readLockHeld",
+         "mrvalice", 0, "--save 5", "", "", "r=0; ! inPlace && items 5 && noPartial || r=1; released; exit $r",
+         nullptr, "", 0, "holding", 300},
+        {"a folder at the lock file's name and a reading's lock", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
+         "lockName; mkdir \"$L\"; chown mrvbob \"$L\"; readLockHeld",
+         "mrvalice", 0, "--save 5", "", "", "r=0; items 5 && noPartial || r=1; released; exit $r",
+         nullptr, "", 0, "holding", 300},
+        {"another member's file at the lock file's name and a reading's lock", "family; old; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"; "
+         "lockName; echo x > \"$L\"; chown mrvalice \"$L\"; chmod 600 \"$L\"; readLockHeld",
+         "mrvbob", 0, "--save 5", "", "", "r=0; inPlace && items 5 && noPartial || r=1; released; exit $r",
+         nullptr, "", 0, "holding", 300},
+        {"another user's file at the lock file's name in a sticky folder", "chmod 1777 \"$D\"; old; chown mrvalice \"$F\"; chmod 666 \"$F\"; "
+         "lockName; echo x > \"$L\"; chown mrvbob \"$L\"; chmod 600 \"$L\"; readLockHeld",
+         "mrvalice", 0, "--save 5", "", "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier "
+         "%2/.d.cal.mirovanta-lock, à côté de ce calendrier, appartient à mrvbob et empêche de le verrouiller",
+         "r=0; unchanged && [ -e \"$D/.d.cal.mirovanta-lock\" ] || r=1; released; exit $r", nullptr, "", 0, "holding", 300},
+        // A program's read lock on the byte saves lock holds no opening.
+        {"a reading's lock on the saves' byte and an opening", "old; chown mrvalice \"$F\"; readLockHeld 2147483646",
+         "mrvalice", 0, "", "", "", "released", nullptr, "", 0, "holding", 300},
+        // A file beside a damaged year that a save of it cannot have made is not named.
+        {"a forged copy beside a damaged year", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
+         "K=\"$D/.d.cal.mirovanta-Forg01\"; $H --save \"$K\" 2 >/dev/null; chown nobody \"$K\"; chmod 644 \"$K\"; damage",
+         "mrvalice", 0, "", "", "13002|Description de l'erreur :  Une entrée de l'archive est endommagée.|"
+         "Source de l'erreur :  ZipArchive\nvmhwm", "[ -e \"$D/.d.cal.mirovanta-Forg01\" ]"},
+        {"a copy more open than the year", "old; chown mrvalice \"$F\"; chmod 640 \"$F\"; "
+         "K=\"$D/.d.cal.mirovanta-Open01\"; cp -p \"$F\" \"$K\"; chmod 644 \"$K\"; damage",
+         "mrvalice", 0, "", "", "Source de l'erreur :  ZipArchive\nvmhwm", "[ -e \"$D/.d.cal.mirovanta-Open01\" ]"},
         // clang-format on
     };
     QString folder;
@@ -560,7 +613,7 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         const QStringList mode = QString::fromLatin1(c.mode).split(u' ');
         QString command = QStringLiteral("setpriv --reuid=%1 --regid=%1 --init-groups -- \"$H\" "
                                          "%2 \"$F\" %3")
-                              .arg(QLatin1String(c.user), mode.value(0), mode.value(1));
+                              .arg(QLatin1String(c.user), mode.value(0), mode.mid(1).join(u' '));
         if (c.fileSizeKiB > 0)
             command = QStringLiteral("ulimit -f %1; exec ").arg(c.fileSizeKiB) + command;
         const auto waitForLine = [](QProcess& p, const char* line) {
@@ -642,6 +695,9 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
                                                    : QStringLiteral("0\nmessage "));
         EXPECT_TRUE(out.contains(outcome)) << out.toStdString();
         EXPECT_TRUE(out.contains(message)) << out.toStdString();
+        if (*c.mode == '\0') { // an opening waits for nothing but a save
+            EXPECT_FALSE(out.contains("waiting")) << out.toStdString();
+        }
         EXPECT_TRUE(asRoot(c.check)) << out.toStdString() << rivalOut.toStdString();
     }
 }

@@ -8,18 +8,19 @@
 // With --save, it saves instead a year of ITEMS day items as FILE and prints "saved 1|0" and
 // the messages. With --resave, it opens FILE, prints "read 1|0", waits for a line (or the end)
 // on its standard input, adds ITEMS day items (none when not given), saves the document over
-// FILE as the Save command does and prints "saved 1|0" and the messages.
+// FILE as the Save command does (or, with TARGET, as TARGET, as Save As does) and prints
+// "saved 1|0" and the messages.
 // A save or a reading prints "waiting" when it begins to wait for another save of the file.
 // With MRV_HOLD_SAVE set, a save prints "holding" once it holds the file and is about to write
 // it (with MRV_HOLD_SAVE=written: once it has written it in place, before its end), and waits
 // for a line on its standard input; MRV_SAVE_LOCK_WAIT_MS sets how long it waits for another
-// save. With --lock-read, it locks the whole of FILE for reading, as a program that locks what
-// it reads, and keeps the lock for a minute.
+// save. With --lock-read, it locks the whole of FILE for reading (or the one byte at BYTE), as a
+// program that locks what it reads, and keeps the lock for a minute.
 //
 // cal_open_helper FILE
 // cal_open_helper --save FILE ITEMS
-// cal_open_helper --resave FILE [ITEMS]
-// cal_open_helper --lock-read FILE
+// cal_open_helper --resave FILE [ITEMS [TARGET]]
+// cal_open_helper --lock-read FILE [BYTE]
 
 #include "core/file_output.h"
 #include "core/rt_error.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/resource.h>
@@ -73,11 +75,15 @@ void onSaveStep(rt::SaveStep step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--lock-read") {
+    if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--lock-read") {
         const int fd = ::open(argv[2], O_RDONLY);
         struct flock whole {};
         whole.l_type = F_RDLCK;
         whole.l_whence = SEEK_SET;
+        if (argc == 4) {
+            whole.l_start = std::atoll(argv[3]);
+            whole.l_len = 1;
+        }
         if (fd < 0 || ::fcntl(fd, F_SETLKW, &whole) != 0) return 1;
         ::sleep(60);
         return 0;
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     const bool save = app.arguments().value(1) == QLatin1String("--save");
     const bool resave = app.arguments().value(1) == QLatin1String("--resave");
     const qsizetype arguments = app.arguments().size();
-    if (save ? arguments != 4 : resave ? arguments != 3 && arguments != 4 : arguments != 2) {
+    if (save ? arguments != 4 : resave ? arguments < 3 || arguments > 5 : arguments != 2) {
         std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         return 2;
     }
@@ -134,7 +140,8 @@ int main(int argc, char** argv) {
         char line[16];
         (void)std::fgets(line, sizeof line, stdin);
         addItems(CurDoc, app.arguments().value(3).toInt());
-        std::printf("saved %d\n", SaveCalFile(file, CurDoc) ? 1 : 0);
+        const QString target = app.arguments().value(4, file);
+        std::printf("saved %d\n", SaveCalFile(target, CurDoc) ? 1 : 0);
         printMessages();
         return 0;
     }
