@@ -5,11 +5,13 @@
 #include "support/scripted_ui_services.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtTest/QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,4 +107,73 @@ TEST(TasksDeathTest, AUserInterfaceCallOffTheMainThreadEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(rt::Task([](std::stop_token) { rt::DoEvents(); }).wait(),
                  "a message box, DoEvents or the hourglass called off the main thread");
+}
+
+// The application object's end stops the tasks let go and waits for them; a task let go after
+// that is waited for at once, and no printer list is asked any more. A task blocked where a
+// stop cannot reach it is not waited for: the process ends within the bound all the same.
+TEST(TasksDeathTest, TheApplicationsEndStopsItsTasksAndNothingStartsAfter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<bool> stopped = false;
+    static std::atomic<bool> ranAfter = false;
+    EXPECT_EXIT(
+        {
+            rt::Task([](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                stopped = true;
+            }).release();
+            // The end of the application object, as main's scope ends it.
+            QCoreApplication::instance()->~QCoreApplication();
+            rt::Task([](std::stop_token) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ranAfter = true;
+            }).release();
+            std::_Exit(stopped && ranAfter && rt::runningTasks() == 0 ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            rt::Task([](std::stop_token) {
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+            }).release();
+            QCoreApplication::instance()->~QCoreApplication();
+            std::_Exit(1); // not reached: the application's end ended the process
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The child starts as a new test program; the task alone would keep it a minute.
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+// Calls posted from many threads at once all run: each thread waits for its call before it
+// posts the next, so that a wake-up lost between the main thread's taking of the queue and its
+// reading of the counter leaves a thread waiting for good.
+TEST(Tasks, CallsPostedFromManyThreadsAtOnceAllRun) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    // Shared with the calls, which may run after the test when one was lost.
+    const auto ran = std::make_shared<std::atomic<int>>(0);
+    std::vector<rt::Task> tasks;
+    for (int t = 0; t < kThreads; ++t)
+        tasks.emplace_back([ran](std::stop_token stop) {
+            for (int i = 0; i < kRounds && !stop.stop_requested(); ++i) {
+                const auto done = std::make_shared<std::atomic<bool>>(false);
+                rt::postToMainThread([ran, done] {
+                    ++*ran;
+                    *done = true;
+                });
+                while (!*done && !stop.stop_requested())
+                    std::this_thread::yield();
+            }
+        });
+    // Events are run without a pause: only a wake-up brings the calls.
+    QElapsedTimer clock;
+    clock.start();
+    while (*ran < kThreads * kRounds && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_EQ(*ran, kThreads * kRounds);
 }
