@@ -341,8 +341,16 @@ TEST_F(ChooserTest, ReleasedWhileThePreviewWaitsTheChooserAndItsCallerEndQuietly
     for (const bool fromEditor : {false, true}) {
         SCOPED_TRACE(fromEditor ? "from the picture editor" : "alone");
         bool released = false;
+        bool returned = false;
+        int goneWhileWaiting = 0; // forms destroyed before the call that showed them returned
         QTimer::singleShot(100, [&] {
             released = FrmCmOpPic.exists() && (!fromEditor || FrmCmGraph.exists());
+            for (rt::Form* form : {static_cast<rt::Form*>(FrmCmOpPic.peek()),
+                                   static_cast<rt::Form*>(FrmCmGraph.peek())})
+                if (form)
+                    QObject::connect(form, &QObject::destroyed, [&] {
+                        if (!returned) ++goneWhileWaiting;
+                    });
             FrmCmOpPic.release();
             FrmCmGraph.release();
         });
@@ -355,7 +363,9 @@ TEST_F(ChooserTest, ReleasedWhileThePreviewWaitsTheChooserAndItsCallerEndQuietly
             const PicChooseResult r = ChoosePicture(QString());
             EXPECT_EQ(r.Accepted, 0);
         }
+        returned = true;
         EXPECT_TRUE(released);
+        EXPECT_EQ(goneWhileWaiting, 0);
         EXPECT_FALSE(FrmCmOpPic.exists());
         EXPECT_FALSE(FrmCmGraph.exists());
         ui_test::flushReleased();
