@@ -322,16 +322,19 @@ void FrmMainForm::MDIForm_Load() {
         PicTab(i).setEnabled(TbMenu.Tab() == 5 - i);
 }
 
-void FrmMainForm::MDIForm_QueryUnload(int& Cancel, int) {
+void FrmMainForm::MDIForm_QueryUnload(int& Cancel, int UnloadMode) {
     // Closing while code fills the controls, reads or writes a document or sets the window up
     // (no state yet), or between the cells of an alarm scan, would shut the program down
     // inside that work; the scan is ended, and the closing follows it, as it follows the work
     // once it is done.
-    if (IsBusy != 0 || AlarmScanRunning() || Tag() == kLoad || Tag().isEmpty()) {
+    // A close asked by the user or the session is never dropped; code that unloads the window
+    // meanwhile is refused.
+    const bool asked = UnloadMode != rt::vbFormCode;
+    if (IsBusy != 0 || AlarmScanRunning() || (asked && (Tag() == kLoad || Tag().isEmpty()))) {
         Cancel = 1;
         if (IsBusy == 0 && AlarmScanRunning())
             CloseAfterAlarmScan();
-        else
+        else if (asked)
             CloseOnceFree();
         return;
     }

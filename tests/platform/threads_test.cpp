@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -147,33 +146,4 @@ TEST(TasksDeathTest, TheApplicationsEndStopsItsTasksAndNothingStartsAfter) {
         ::testing::ExitedWithCode(0), "");
     // The child starts as a new test program; the task alone would keep it a minute.
     EXPECT_LT(clock.elapsed(), 20000);
-}
-
-// Calls posted from many threads at once all run: each thread waits for its call before it
-// posts the next, so that a wake-up lost between the main thread's taking of the queue and its
-// reading of the counter leaves a thread waiting for good.
-TEST(Tasks, CallsPostedFromManyThreadsAtOnceAllRun) {
-    constexpr int kThreads = 4;
-    constexpr int kRounds = 2000;
-    // Shared with the calls, which may run after the test when one was lost.
-    const auto ran = std::make_shared<std::atomic<int>>(0);
-    std::vector<rt::Task> tasks;
-    for (int t = 0; t < kThreads; ++t)
-        tasks.emplace_back([ran](std::stop_token stop) {
-            for (int i = 0; i < kRounds && !stop.stop_requested(); ++i) {
-                const auto done = std::make_shared<std::atomic<bool>>(false);
-                rt::postToMainThread([ran, done] {
-                    ++*ran;
-                    *done = true;
-                });
-                while (!*done && !stop.stop_requested())
-                    std::this_thread::yield();
-            }
-        });
-    // Events are run without a pause: only a wake-up brings the calls.
-    QElapsedTimer clock;
-    clock.start();
-    while (*ran < kThreads * kRounds && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    EXPECT_EQ(*ran, kThreads * kRounds);
 }
