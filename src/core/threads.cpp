@@ -66,6 +66,10 @@ struct Task::State {
         const std::lock_guard lock(joining);
         if (thread.joinable()) thread.join();
     }
+    bool waitUntil(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock lock(mutex);
+        return ended.wait_until(lock, deadline, [&] { return finished; });
+    }
     void finish() {
         {
             const std::lock_guard lock(mutex);
@@ -85,7 +89,7 @@ struct Registry {
 
     // At the process's end, a task that no application object stopped is stopped here: a
     // thread left joinable would end the program.
-    ~Registry() { stopAll(); }
+    ~Registry() { stopAll(kTaskStopWait); }
 
     void add(const std::shared_ptr<Task::State>& state) {
         const std::lock_guard lock(mutex);
@@ -105,7 +109,7 @@ struct Registry {
         const std::lock_guard lock(mutex);
         std::erase(tasks, state);
     }
-    void stopAll() {
+    bool stopAll(std::chrono::milliseconds timeout) {
         std::vector<std::shared_ptr<Task::State>> all;
         {
             const std::lock_guard lock(mutex);
@@ -113,8 +117,23 @@ struct Registry {
         }
         for (const auto& t : all)
             t->stop.request_stop();
-        for (const auto& t : all)
-            t->join();
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        bool allEnded = true;
+        for (const auto& t : all) {
+            if (t->waitUntil(deadline)) {
+                t->join();
+                continue;
+            }
+            // Blocked where a stop cannot reach it: its thread runs on, detached, with its
+            // state, which it reads to its end, never freed.
+            allEnded = false;
+            {
+                const std::lock_guard lock(t->joining);
+                if (t->thread.joinable()) t->thread.detach();
+            }
+            new std::shared_ptr<Task::State>(t);
+        }
+        return allEnded;
     }
 };
 
@@ -234,17 +253,20 @@ void Task::wait() {
 
 void Task::release() {
     // Once the application object ends, stopAllTasks has run and nothing would stop the task
-    // before the program's own objects go: it is waited for here instead.
+    // before the program's own objects go: it is waited for here instead, as long as the
+    // application's end waits for its tasks.
     if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
         requestStop();
-        wait();
-        return;
+        if (waitFor(kTaskStopWait)) {
+            wait();
+            return;
+        }
     }
     state_.reset(); // the registry keeps it until it is joined
 }
 
-void stopAllTasks() {
-    registry().stopAll();
+bool stopAllTasks(std::chrono::milliseconds Timeout) {
+    return registry().stopAll(Timeout);
 }
 
 int runningTasks() {

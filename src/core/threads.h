@@ -5,8 +5,10 @@
 // caller places stop calls by hand. A task that nothing need wait for is let go
 // (Task::release): it is then kept by the program, and stopAllTasks, run as the application
 // object ends, asks it to stop and waits for it, so that nothing runs on past the objects it
-// reads. A task touches no window, control or message box: what it finds goes to the main
-// thread through postToMainThread.
+// reads. That wait is bounded (kTaskStopWait): a task blocked in a call that cannot be stopped
+// (a print server, a hung mount) is not waited for, and the application's end then ends the
+// process at once (application.h). A task touches no window, control or message box: what it
+// finds goes to the main thread through postToMainThread.
 //
 // The user-interface entry points (the message boxes and DoEvents, the document's views, forms
 // and controls) call requireMainThread: in debug and sanitizer builds, a call from another
@@ -55,7 +57,8 @@ public:
     // Waits for the task's end; the Task then holds none.
     void wait();
     // Lets the task go: it runs on to its end, and stopAllTasks stops it at the latest. Without
-    // an application object, or once it is ending, the task is stopped and waited for instead.
+    // an application object, or once it is ending, the task is stopped and waited for instead,
+    // at most kTaskStopWait.
     void release();
 
     struct State;
@@ -64,9 +67,14 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Asks every task still running to stop and waits for them all, those let go included. Called
-// as the application object ends; tasks started after it run as ever.
-void stopAllTasks();
+// The longest the program's end waits for its tasks, all together.
+inline constexpr std::chrono::milliseconds kTaskStopWait{300};
+
+// Asks every task still running to stop and waits for them all, those let go included, at most
+// Timeout in all; true when every one has ended. A task that has not ended by then is left to
+// run, unjoined: only the end of the process stops it. Called as the application object ends;
+// tasks started after it run as ever.
+bool stopAllTasks(std::chrono::milliseconds Timeout = kTaskStopWait);
 // The number of tasks whose functions have not returned yet.
 int runningTasks();
 

@@ -550,8 +550,11 @@ void FrmAddEVForm::Frm_EnableCmdButtons(bool Enable) {
 }
 
 void FrmAddEVForm::CmdBck_Click() {
+    // The chooser waits for its preview among events, in which this window may be closed.
+    const InUse use(*this);
     Frm_EnableCmdButtons(false);
     const PicChooseResult r = ChoosePicture(TxtBck.Text());
+    if (!Loaded()) return;
     if (r.Accepted == 1) {
         TxtBck.setText(r.FileName);
         HeldImage.FileName = TxtBck.Text();

@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -114,8 +115,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 Application::~Application() {
-    stopAllTasks();
     if (closeFilter_) removeNativeEventFilter(closeFilter_.get());
+    if (stopAllTasks(kTaskStopWait)) return;
+    // A task blocked in a call that cannot be stopped would keep the process alive without a
+    // window, and the objects it reads are about to go: the process ends here. What the
+    // program keeps (settings, the recent files) was written as its last window closed.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 bool Application::event(QEvent* event) {

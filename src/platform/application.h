@@ -24,7 +24,8 @@ namespace rt {
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
-    // Stops the tasks still running (core/threads.h) before the application object goes.
+    // Stops the tasks still running (core/threads.h) before the application object goes; when
+    // one does not end within kTaskStopWait, ends the process at once (std::_Exit, status 0).
     ~Application() override;
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -398,6 +398,7 @@ struct ListState {
     uint64_t answered = 0;   // the number of the ask that gave the known list
     uint64_t generation = 0; // counts the services installed
     int interval = 60 * 1000;
+    int listWait = kPrinterListWait;
     std::function<void()> handler;
     QPointer<PrinterAsker> asker;
 };
@@ -465,10 +466,10 @@ std::shared_ptr<PrinterServices> setPrinterServices(std::shared_ptr<PrinterServi
     ++st.generation;
     st.inFlight = false; // an answer of the previous services is dropped when it comes
     if (current()->askableInBackground()) {
-        // Asked when the list is next read: asking loads the printing system's libraries,
-        // which a run that never reads the list does without.
+        // Asked when the list is next read, and meanwhile the printers that the services know
+        // without asking anyone (a PDF printer), usable at once.
         st.asked = false;
-        takeAnswer(PrinterList{}, ++st.started);
+        takeAnswer(withDefaultListed(current()->listedAnswer(PrinterList{})), ++st.started);
     } else {
         st.asked = true;
         askPrinters();
@@ -486,72 +487,77 @@ const PrinterList& knownPrinters() {
 }
 
 void askPrinters() {
+    const std::shared_ptr<PrinterServices> services = current();
+    // Services asked in the background are never waited for: the caller goes on with the last
+    // answer, in which the printers known without asking anyone (the PDF printer) are.
+    if (services->askableInBackground()) {
+        askPrintersInBackground();
+        return;
+    }
     ListState& st = listState();
     st.asked = true;
     const uint64_t number = ++st.started;
-    takeAnswer(askServices(*current()), number);
+    takeAnswer(askServices(*services), number);
     restartTimer();
 }
 
 void askPrintersInBackground() {
     ListState& st = listState();
     st.asked = true;
-    if (st.inFlight) return;
     const std::shared_ptr<PrinterServices> services = current();
-    if (!services->askableInBackground() || !asker()) {
+    if (!services->askableInBackground()) {
         askPrinters();
         return;
     }
-    // Ending, the program asks no more: an ask begun now would outlive what it answers.
-    if (QCoreApplication::closingDown()) return;
+    if (st.inFlight) return;
+    // Without an application, or once it is ending, the program asks no more: an ask begun
+    // then would outlive what it answers.
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown() || !asker()) return;
     st.inFlight = true;
     const uint64_t number = ++st.started;
     const uint64_t generation = st.generation;
-    const auto answered = [number, generation](const PrinterList& answer) {
+    // nullopt: no answer (the program failed), the known list stays.
+    const auto answered = [number, generation](const std::optional<PrinterList>& answer) {
         ListState& st = listState();
         if (generation != st.generation) return;
         st.inFlight = false;
-        takeAnswer(answer, number);
-    };
-    // Asked on a task; the answer comes back to the main thread.
-    const auto askOnTask = [services, answered] {
-        // A list program killed as the application object ends (its process is one of the
-        // object's children) asks nothing more either.
-        if (QCoreApplication::closingDown()) return;
-        Task([services, answered](std::stop_token) {
-            postToMainThread([answer = askServices(*services), answered] { answered(answer); });
-        }).release();
+        if (answer) takeAnswer(*answer, number);
     };
     const QString program = services->listProgram();
     if (program.isEmpty()) {
-        askOnTask();
+        // Services that answer in this process are asked on a task; the answer comes back to
+        // the main thread.
+        Task([services, answered](std::stop_token) {
+            postToMainThread([answer = askServices(*services), answered] { answered(answer); });
+        }).release();
         return;
     }
     // The program runs beside this one, which goes on meanwhile; a print server that has not
-    // answered in a minute is not waited for.
+    // answered within kPrinterListWait is not waited for: the program is killed. As a child of
+    // the asker it is killed with the application object too.
     auto* process = new QProcess(asker());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QTimer::singleShot(60000, process, [process] { process->kill(); });
-    // A program that fails leaves the asking to a task.
-    QObject::connect(
-        process, &QProcess::finished, process,
-        [process, services, answered, askOnTask](int code, QProcess::ExitStatus status) {
-            process->deleteLater();
-            std::optional<PrinterList> listed;
-            if (status == QProcess::NormalExit && code == 0)
-                listed = printerListOfOutput(process->readAllStandardOutput());
-            if (listed)
-                answered(withDefaultListed(services->listedAnswer(*listed)));
-            else
-                askOnTask();
-        });
+    QTimer::singleShot(st.listWait, process, [process] { process->kill(); });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, services, answered](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         std::optional<PrinterList> listed;
+                         if (status == QProcess::NormalExit && code == 0)
+                             listed = printerListOfOutput(process->readAllStandardOutput());
+                         if (listed) listed = withDefaultListed(services->listedAnswer(*listed));
+                         answered(listed);
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, askOnTask](QProcess::ProcessError error) {
+                     [process, answered](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
                          process->deleteLater();
-                         askOnTask();
+                         answered(std::nullopt);
                      });
     process->start(program, {});
+}
+
+void setPrinterListWait(int milliseconds) {
+    listState().listWait = milliseconds;
 }
 
 void setPrinterAskInterval(int milliseconds) {
@@ -579,8 +585,10 @@ std::shared_ptr<PrintDevice> defaultPrinter() {
 
 QtPrinterServices::QtPrinterServices() : listProgram_(printerListProgram()) {}
 
+QtPrinterServices::QtPrinterServices(QString listProgram) : listProgram_(std::move(listProgram)) {}
+
 QString QtPrinterServices::listProgram() const {
-    return loadedHere_ ? QString() : listProgram_;
+    return listProgram_;
 }
 
 PrinterList QtPrinterServices::listedAnswer(const PrinterList& Listed) const {
@@ -588,16 +596,15 @@ PrinterList QtPrinterServices::listedAnswer(const PrinterList& Listed) const {
                        orFirstVirtualPrinter(Listed.defaultName)};
 }
 
+// The system's printers are asked of the list program only, which can be killed: asked here,
+// a print server that never answers would hold this process past its end. Here the printers
+// known without asking anyone are the answer (the list program missing).
 QStringList QtPrinterServices::printerNames() const {
-    loadedHere_ = true;
-    const PrintModule* module = printModule();
-    return withVirtualPrinters(module ? module->printerNames() : QStringList());
+    return withVirtualPrinters({});
 }
 
 QString QtPrinterServices::defaultPrinterName() const {
-    loadedHere_ = true;
-    const PrintModule* module = printModule();
-    return orFirstVirtualPrinter(module ? module->defaultPrinterName() : QString());
+    return orFirstVirtualPrinter({});
 }
 
 QStringList QtPrinterServices::withVirtualPrinters(QStringList names) const {
@@ -614,7 +621,6 @@ std::shared_ptr<PrintDevice> QtPrinterServices::openPrinter(const QString& name)
     for (const auto& device : virtual_)
         if (device->name() == name) return device;
     if (!knownPrinters().names.contains(name)) return nullptr;
-    loadedHere_ = true;
     return std::make_shared<QPrinterDevice>(name);
 }
 

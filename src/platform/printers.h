@@ -214,9 +214,9 @@ public:
     // A device for the printer of that name; nullptr when there is none.
     virtual std::shared_ptr<PrintDevice> openPrinter(const QString& name) = 0;
 
-    // True when the services may be asked in the background, as the system's printers are:
-    // through the program that lists them (listProgram) when there is one, else through the two
-    // calls above on a task (core/threads.h); others are asked on the main thread.
+    // True when the services are asked in the background, as the system's printers are: through
+    // the program that lists them (listProgram) when there is one, else through the two calls
+    // above on a task (core/threads.h); others are asked on the main thread.
     virtual bool askableInBackground() const { return false; }
     // The program that lists these printers as printerListProgram's does, run in the
     // background without waiting for it; "" to ask them on a task.
@@ -241,7 +241,8 @@ std::shared_ptr<PrinterServices> setPrinterServices(std::shared_ptr<PrinterServi
 // The last answer. The first read, before any ask, starts the asking in the background and
 // reads the empty list.
 const PrinterList& knownPrinters();
-// Asks the printer services now and waits for their answer.
+// Asks the printer services now: services asked in the background are not waited for (the
+// list is then the last answer until theirs comes), others answer at once.
 void askPrinters();
 // Asks without waiting when the services allow it (askableInBackground); the answer replaces
 // the known list on the main thread, unless a later ask has answered first. One ask at a time;
@@ -249,6 +250,10 @@ void askPrinters();
 void askPrintersInBackground();
 // The interval of the background asks, a minute unless told otherwise (tests).
 void setPrinterAskInterval(int milliseconds);
+// The list program's time to answer; it is then killed and the list stays as it was.
+inline constexpr int kPrinterListWait = 60 * 1000;
+// Another time than kPrinterListWait (tests).
+void setPrinterListWait(int milliseconds);
 // Called on the main thread after each answer that differs from the last one.
 void setPrinterListHandler(std::function<void()> handler);
 
@@ -283,13 +288,15 @@ int GetDeviceCaps(int32_t hDC, int index);
 // The system's printers through Qt Print Support, and virtual printers added to them (a PDF
 // file printer where no printer is installed). The default printer is the system's, or the
 // first virtual printer when the system has none.
-// The system's printers. Asked in the background, they are asked of the program that lists them
-// (printerListProgram) while this process has not loaded the printing system's libraries
-// itself (by a print, a preview or the printing options); otherwise, or when that program
-// fails, through Qt here.
+// The system's printers are asked of the program that lists them (printerListProgram) only,
+// never in this process: a print server that does not answer then holds up nothing the program
+// cannot kill. That program failing, the list stays as it was; missing, the virtual printers
+// alone are listed.
 class QtPrinterServices : public PrinterServices {
 public:
     QtPrinterServices();
+    // With another list program than printerListProgram()'s ("" for none).
+    explicit QtPrinterServices(QString listProgram);
     QStringList printerNames() const override;
     QString defaultPrinterName() const override;
     // The printers of the last answer only: opening one asks nothing yet.
@@ -310,7 +317,6 @@ private:
 
     std::vector<std::shared_ptr<PrintDevice>> virtual_;
     QString listProgram_;
-    mutable std::atomic<bool> loadedHere_{false}; // the printing libraries are in this process
 };
 
 // The program that lists the system's printers ("mirovanta-printers" in the modules' folders,

@@ -213,10 +213,19 @@ private:
 };
 
 LocalSingleInstance::~LocalSingleInstance() {
-    if (server_ < 0) return;
-    serverNotifier_.reset();
-    ::close(server_);
-    QFile::remove(socketPath());
+    resign();
+}
+
+void LocalSingleInstance::resign() {
+    // Connections taken already still get their answer: the handler refuses them once the main
+    // window is gone.
+    if (server_ >= 0) {
+        serverNotifier_.reset();
+        ::close(server_);
+        server_ = -1;
+        QFile::remove(socketPath());
+    }
+    lock_.reset(); // unlocks and removes the lock file
 }
 
 QString LocalSingleInstance::socketPath() const {

@@ -30,6 +30,9 @@ public:
     virtual bool sendToRunning(const QString& command, bool patient = false) = 0;
     // The handler that answers received commands; without one every command is refused.
     virtual void setCommandHandler(CommandHandler handler) = 0;
+    // Gives up the place of the running copy (a copy whose main window is gone): later copies
+    // then start as the first.
+    virtual void resign() = 0;
 };
 
 SingleInstance& singleInstance();
@@ -47,13 +50,14 @@ class LocalSingleInstance : public QObject, public SingleInstance {
     Q_OBJECT
 public:
     // appName empty: the application's name. folder empty: privateFolder().
-    explicit LocalSingleInstance(QString appName = {}, QString folder = {}, int timeoutMs = 750,
+    explicit LocalSingleInstance(QString appName = {}, QString folder = {}, int timeoutMs = 3000,
                                  int patientTimeoutMs = 10000);
     ~LocalSingleInstance() override;
 
     bool claim() override;
     bool sendToRunning(const QString& command, bool patient = false) override;
     void setCommandHandler(CommandHandler handler) override { handler_ = std::move(handler); }
+    void resign() override;
 
     // The folder of the lock and the socket: the session's runtime folder when it is the
     // user's own and private, else "mirovanta" in the user's cache folder (made private);

@@ -83,8 +83,20 @@ void releaseSharedForms(const SharedFormSlot* Except) {
 }
 
 void destroyReleasedForm(Form* form) {
-    if (!form) return;
-    if (QCoreApplication::instance()) form->deleteLater();
+    if (form) form->destroyLater();
+}
+
+void Form::destroyLater() {
+    released_ = true;
+    if (inUse_ == 0 && QCoreApplication::instance()) deleteLater();
+}
+
+Form::InUse::InUse(Form& form) : form_(&form) {
+    ++form.inUse_;
+}
+
+Form::InUse::~InUse() {
+    if (form_ && --form_->inUse_ == 0 && form_->released_) form_->destroyLater();
 }
 
 void discardFormAtExit(Form* form) {
@@ -323,7 +335,8 @@ void Form::unregisterControl(Control* control) {
 
 void Form::Load() {
     requireMainThread("Form::Load");
-    if (loaded_) return;
+    // A form let go while its code still ran is not loaded again.
+    if (loaded_ || released_) return;
     if (type_ == Type::MdiChild && !sub_) attachToMdiParent();
     loaded_ = true;
     loadedRegistry().push_back(this);
@@ -334,6 +347,7 @@ void Form::Load() {
     QPointer<Form> self(this);
     // The labels that Form_Load captions name their fields once, when it is done.
     loading_ = true;
+    const InUse use(*this);
     try {
         Form_Load();
     } catch (...) {
@@ -419,6 +433,7 @@ void Form::Show(int modal) {
     if (!loaded_) return; // Form_Load unloaded it
     if (modal == vbModal) {
         if (modal_) return;
+        const InUse use(*this);
         formServices().showModal(*this);
         return;
     }

@@ -107,6 +107,26 @@ public:
     virtual void closeAskedWhileBlocked() {}
     bool isModal() const { return modal_; }
 
+    // Holds the form's object while its code runs across a wait that runs events (a nested
+    // event loop): a release meanwhile destroys the object only once the last such scope has
+    // ended. After the wait, that code asks whether the form still stands (Loaded, released)
+    // and does nothing more when it does not. Load and a modal Show hold their form.
+    class InUse {
+    public:
+        explicit InUse(Form& form);
+        ~InUse();
+        InUse(const InUse&) = delete;
+        InUse& operator=(const InUse&) = delete;
+
+    private:
+        QPointer<Form> form_;
+    };
+    // True once the form's slot let it go: it is destroyed as soon as no code of it waits.
+    bool released() const { return released_; }
+    // Marks the form released and destroys it once control is back in the event loop and no
+    // InUse holds it.
+    void destroyLater();
+
     // ---- Properties ----
     const QString& Caption() const { return caption_; }
     void setCaption(const QString& caption);
@@ -271,6 +291,8 @@ private:
     QPointer<QMdiSubWindow> sub_; // MDI children, once loaded
     QPointer<QEventLoop> modalLoop_;
     bool loaded_ = false;
+    bool released_ = false;
+    int inUse_ = 0;        // InUse scopes open on the form
     bool loading_ = false; // in Form_Load
     bool unloading_ = false;
     bool modal_ = false;
@@ -336,8 +358,12 @@ public:
     // The form, created and loaded first when the slot is empty.
     T& get() {
         if (!form_) {
-            form_ = factory_();
-            form_->Load();
+            // Released while it loads, the form still lives until events run again: the
+            // caller's next step finds it unloaded.
+            T* f = factory_();
+            form_ = f;
+            f->Load();
+            return *f;
         }
         return *form_;
     }

@@ -324,8 +324,11 @@ void FrmCmGraphForm::CmdBrightApply_Click() {
 }
 
 void FrmCmGraphForm::OpenPicture() {
+    // The chooser waits for its preview among events, in which this window may be closed.
+    const InUse use(*this);
     Frm_EnableCmdButtons(false);
     const PicChooseResult chosen = ChoosePicture(PicEditFileName);
+    if (!Loaded()) return;
     ImageItem work;
     if (chosen.Accepted == 1 && PictureWithinLimit(chosen.FileName)) {
         work.FileName = chosen.FileName;

@@ -314,6 +314,8 @@ void FrmCmOpPicForm::UpdateSelectedFile() {
         LblSelFile.setToolTipText(full);
     }
     ShowPreview();
+    // The preview's wait runs events, in which the dialog may have been closed.
+    if (!Loaded()) return;
     CmdOpen.setEnabled(!LblSelFile.Caption().isEmpty());
 }
 
@@ -323,8 +325,10 @@ void FrmCmOpPicForm::ShowPreview() {
     if (ChkOpen(3).Value() == rt::vbChecked && !LblSelFile.ToolTipText().isEmpty()) {
         rt::SetHourglass(true);
         Frm_EnableCmdButtons(false);
-        // Annuler, and the close box, end the dialog while the picture is looked at.
+        // Annuler, and the close box, end the dialog while the picture is looked at; its
+        // object stays until this code has asked whether it still stands.
         CmdCancel.setEnabled(true);
+        const InUse use(*this);
         const std::optional<rt::Picture> picture =
             loadAnswering(LblSelFile.ToolTipText(), Visible(), [this] { return Loaded(); });
         if (!Loaded()) {

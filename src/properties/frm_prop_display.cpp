@@ -491,9 +491,12 @@ void FrmPropForm::ChkCol_Click(int Index) {
 }
 
 void FrmPropForm::CmdBck_Click() {
+    // The chooser waits for its preview among events, in which this window may be closed.
+    const InUse use(*this);
     Frm_EnableCmdButtons(false);
     const int16_t n = sectionNode(PicBck);
     const PicChooseResult chosen = choosePicture(TxtBck.Text());
+    if (!Loaded()) return;
     if (chosen.Accepted == 1 && PictureWithinLimit(chosen.FileName)) {
         TxtBck.setText(chosen.FileName);
         WorkImages(n).FileName = TxtBck.Text();
@@ -511,8 +514,9 @@ void FrmPropForm::CmdBck_Click() {
 
 void FrmPropForm::CmdBckAdjust_Click() {
     const int16_t n = sectionNode(PicBck);
+    const InUse use(*this);
     const PicEditResult edited = editPicture(WorkImages(n).Picture, WorkImages(n).FileName);
-    if (edited.Changed != 1) return;
+    if (!Loaded() || edited.Changed != 1) return;
     WorkImages(n).Picture = edited.Picture;
     WorkImages(n).FileName = edited.FileName;
     TxtBck.setText(edited.FileName);

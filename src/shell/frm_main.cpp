@@ -9,6 +9,7 @@
 #include "document_dialogs/document_dialogs.h"
 #include "main_module.h"
 #include "platform/form_services.h"
+#include "platform/single_instance.h"
 #include "platform/ui_dispatch.h"
 #include "printing/printing.h"
 #include "services/settings.h"
@@ -323,12 +324,20 @@ void FrmMainForm::MDIForm_Load() {
         PicTab(i).setEnabled(TbMenu.Tab() == 5 - i);
 }
 
-void FrmMainForm::MDIForm_QueryUnload(int& Cancel, int) {
-    // Closing while code fills the controls, or between the cells of an alarm scan, would
-    // shut the program down inside that work; the scan is ended, and the closing follows it.
-    if (IsBusy != 0 || AlarmScanRunning()) {
+void FrmMainForm::MDIForm_QueryUnload(int& Cancel, int UnloadMode) {
+    // Closing while code fills the controls, reads or writes a document or sets the window up
+    // (no state yet), or between the cells of an alarm scan, would shut the program down
+    // inside that work; the scan is ended, and the closing follows it, as it follows the work
+    // once it is done.
+    // A close asked by the user or the session is never dropped; code that unloads the window
+    // meanwhile is refused.
+    const bool asked = UnloadMode != rt::vbFormCode;
+    if (IsBusy != 0 || AlarmScanRunning() || (asked && (Tag() == kLoad || Tag().isEmpty()))) {
         Cancel = 1;
-        if (IsBusy == 0) CloseAfterAlarmScan();
+        if (IsBusy == 0 && AlarmScanRunning())
+            CloseAfterAlarmScan();
+        else if (asked)
+            CloseOnceFree();
         return;
     }
     // The ask-save step; it refuses at once while a document is read or written, and puts
@@ -345,6 +354,10 @@ void FrmMainForm::MDIForm_QueryUnload(int& Cancel, int) {
 
 void FrmMainForm::CloseAfterAlarmScan() {
     StopAlarmScan();
+    CloseOnceFree();
+}
+
+void FrmMainForm::CloseOnceFree() {
     if (closeAfterScan_) return;
     closeAfterScan_ = true;
     closeOnceTheScanEnded();
@@ -364,7 +377,9 @@ void FrmMainForm::closeOnceTheScanEnded() {
                 return;
             }
             // The scan's caller, or the user meanwhile, may have more under way.
-            if (AlarmScanRunning() || IsBusy != 0 || DialogOpen()) return closeOnceTheScanEnded();
+            if (AlarmScanRunning() || IsBusy != 0 || DialogOpen() || Tag() == kLoad ||
+                Tag().isEmpty())
+                return closeOnceTheScanEnded();
             closeAfterScan_ = false;
             closeByUser();
         });
@@ -382,6 +397,9 @@ void FrmMainForm::MDIForm_Resize() {
 }
 
 void FrmMainForm::MDIForm_Terminate() {
+    // Without its main window this copy takes no more commands of later copies: a later start
+    // opens its own window.
+    rt::singleInstance().resign();
     TmNavVisible.setEnabled(false);
     rt::DoEvents();
     FrmMain.release();

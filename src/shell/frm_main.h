@@ -193,6 +193,9 @@ public:
     // session): the scan ends once the alarm window open now is answered, and the main window
     // then closes as through its close box, asking to save first.
     void CloseAfterAlarmScan();
+    // A close asked for while a document is read or the controls filled: the main window
+    // closes as through its close box once that work is done.
+    void CloseOnceFree();
     // The close box through the window manager, or the session's end, under the alarm window.
     void closeAskedWhileBlocked() override;
     void MDIForm_Resize() override;

@@ -17,6 +17,8 @@ void SetNavPanel(bool Expand, bool Immediate);
 
 // ---- Start-up and shutdown ----
 void ShutdownApp();
+// Ends the start at its next step: the splash was closed (startup.h).
+void EndStartUp();
 
 // ---- Side panes and command enabling ----
 void RefreshPane(bool UpdateToolbar, int16_t SelectIndex);

@@ -50,3 +50,7 @@ void FrmSplashForm::SetupSplash() {
 void FrmSplashForm::Form_KeyDown(int& KeyCode, int /*Shift*/) {
     if (KeyCode == rt::vbKeyF1) ShowHelp(QStringLiteral("Html\\d_splash.htm"));
 }
+
+void FrmSplashForm::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
+    if (UnloadMode != rt::vbFormCode) EndStartUp();
+}

@@ -16,6 +16,8 @@ public:
 
     void Form_Load() override;
     void Form_KeyDown(int& KeyCode, int Shift) override;
+    // Closed by the user or the session, the splash ends the start (EndStartUp).
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     // Picture and status text, by the colour depth of the display.
     void SetupSplash();
 };

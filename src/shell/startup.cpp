@@ -37,9 +37,14 @@ Q_LOGGING_CATEGORY(lcStartup, "mirovanta.startup", QtWarningMsg)
 
 namespace {
 
+// Set while Main runs, once this copy is the one later copies reach.
+bool starting = false;
+// Set when a close asked during the start ended it (the splash closed: EndStartUp).
+bool startEnded = false;
+
 // The running copy's answer to a command from a later copy, as the main window's link
-// execute once the main window exists. Before that (still starting), only a document is taken:
-// it waits for the start-up to end.
+// execute once the main window exists. Before that (still starting), "RESTORE" is taken (the
+// window shows as the start ends) and a document waits for the start-up to end.
 bool answerLaterCopy(const QString& command) {
     FrmMainForm* main = FrmMain.peek();
     const bool ready = main && main->Loaded() && main->Tag() != QLatin1String("Unload");
@@ -47,26 +52,33 @@ bool answerLaterCopy(const QString& command) {
     if (ready) {
         main->MDIForm_LinkExecute(command, cancel);
     } else {
-        // Refused once the shutdown has begun.
+        // Refused once the shutdown has begun, or the start was closed.
         const QString document = LinkOpenFileName(command);
-        if (!document.isEmpty() && QueueHandedOverDocument(document)) cancel = 0;
+        if (!document.isEmpty() && QueueHandedOverDocument(document))
+            cancel = 0;
+        else if (command == kRestoreCommand && starting && !startEnded)
+            cancel = 0;
     }
     qCInfo(lcHandOff, "received %s: %s", qPrintable(command.left(64)),
            cancel == 0 ? "accepted" : "refused");
     return cancel == 0;
 }
 
-// True when another copy runs: it has been handed "RESTORE" (whatever came of it) and then the
-// document of this copy's command line, and this copy must end. Otherwise this copy becomes the
-// one that later copies reach.
+// True when another copy runs: it has been handed "RESTORE" and then the document of this
+// copy's command line, and this copy must end. Otherwise this copy starts: as the one that
+// later copies reach, or alone when the running copy did not take "RESTORE" in time (it hangs,
+// or is ending), rather than ending without a window.
 bool handOffToRunningCopy() {
     rt::SingleInstance& instance = rt::singleInstance();
+    HoldHandedOverDocuments();
     if (instance.claim()) {
-        HoldHandedOverDocuments();
         instance.setCommandHandler(answerLaterCopy);
         return false;
     }
-    instance.sendToRunning(kRestoreCommand); // a failed restore is ignored
+    if (!instance.sendToRunning(kRestoreCommand)) {
+        qCInfo(lcHandOff, "no answer from the running copy: starting alone");
+        return false;
+    }
     const QString document = CommandLineDocument();
     if (!document.isEmpty()) {
         // The running copy has its own working folder: the name travels whole.
@@ -81,6 +93,33 @@ bool handOffToRunningCopy() {
     }
     rt::DoEvents();
     return true;
+}
+
+// Whether the start goes on: the splash was not closed, and the main window, once made, was
+// not closed meanwhile.
+const QString kUnloadTag = QStringLiteral("Unload");
+
+bool startGoesOn(bool mainMade) {
+    if (startEnded) return false;
+    if (!mainMade) return true;
+    const FrmMainForm* main = FrmMain.peek();
+    return main && main->Loaded() && main->Tag() != kUnloadTag;
+}
+
+// Ends a start that a close stopped: the splash goes, and a main window still standing closes
+// as through its close box, which writes the settings back and ends the program.
+bool endStart() {
+    starting = false;
+    FrmSplash.release();
+    rt::SetHourglass(false);
+    if (FrmMainForm* main = FrmMain.peek(); main && main->Loaded() && main->Tag() != kUnloadTag) {
+        // A window closed before its state was set takes the state of no document first.
+        if (main->Tag().isEmpty()) SetMainMode(3);
+        main->closeByUser();
+    }
+    CloseHandedOverDocuments();
+    qCInfo(lcHandOff, "start closed");
+    return false;
 }
 
 // Releases the main window once its unload has finished: its terminate handler ends the
@@ -171,40 +210,60 @@ bool Main() {
         qCInfo(lcStartup, "alarm sounds: %d in %s", found, qPrintable(DefaultWavFolder()));
     }
     Settings.PrinterValue = 0;
+    // No document yet, nothing to save: a close asked from here on asks nothing.
+    CurDoc.IsSaved = -1;
+    // Every wait below runs pending events, among them a close of the splash or of the main
+    // window: the start then ends there, and the main window is reached through its slot only,
+    // for it may be gone.
+    startEnded = false;
+    starting = true;
     if (showSplash == 1) FrmSplash->Show(rt::vbModeless);
     rt::DoEvents();
+    if (!startGoesOn(false)) return endStart();
 
-    FrmMainForm& main = FrmMain.get();
-    if (main.Tag() != QLatin1String("Logo")) SetMainMode(3);
+    FrmMain.get();
+    if (!startGoesOn(true)) return endStart();
+    if (FrmMain->Tag() != QLatin1String("Logo")) SetMainMode(3);
     UpdateMainControls(true);
     SetNavPanel(true, false);
-    if (showSplash == 1) FrmSplash->PBar1.setValue(25);
+    if (showSplash == 1 && FrmSplash.exists()) FrmSplash->PBar1.setValue(25);
     rt::DoEvents();
+    if (!startGoesOn(true)) return endStart();
 
     // The month windows are made when a road first reaches them (MonthForms).
 
     SetModified(0, 0, 0); // the caption of the "Logo" state
 
-    if (showSplash == 1) {
+    if (showSplash == 1 && FrmSplash.exists()) {
         FrmSplash->PBar1.setValue(100);
         rt::DoEvents();
         FrmSplash.release();
         rt::DoEvents();
     }
+    if (!startGoesOn(true)) return endStart();
     rt::SetHourglass(false);
     rt::DoEvents();
+    if (!startGoesOn(true)) return endStart();
 
-    main.Show(rt::vbModeless);
+    FrmMain->Show(rt::vbModeless);
     rt::DoEvents();
+    if (!startGoesOn(true)) return endStart();
 
     if (!document.isEmpty()) {
+        // A close asked while the document is read waits for the read, and is done after it.
         OpenDocument(document);
         rt::DoEvents();
+        if (!startGoesOn(true)) return endStart();
     }
     // Documents handed over while starting open after this copy's own.
+    starting = false;
     ReleaseHandedOverDocuments();
     qCInfo(lcHandOff, "started");
     return true;
+}
+
+void EndStartUp() {
+    startEnded = true;
 }
 
 void ShutdownApp() {

@@ -7,8 +7,11 @@
 // already runs (with the document on its command line, when there is one), reads the settings,
 // builds the main window and the twelve month windows behind the splash, shows the main window and
 // opens the document named on the command line. Returns false when the program is to end at once
-// (the user declined a small screen, or another copy runs); the event loop then does not start.
+// (the user declined a small screen, another copy runs, or a close ended the start: the splash
+// closed, or the main window closed before the start was over); the event loop then does not
+// start.
 bool Main();
+
 
 // The last step of closing the main window, once the ask-save step allowed it: the state
 // "Unload", every other form unloaded and released, both documents reset, the settings written

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -348,13 +349,11 @@ TEST(PrinterList, ASlowServerIsAskedOffTheMainThread) {
     EXPECT_TRUE(waitForPrinters(1));
     EXPECT_EQ(slow->asks, 1);
 
-    askPrintersInBackground(); // counts 1 printer, answers in 300 ms
+    // An ask under way is not waited for: the list stays the last answer until it comes.
     slow->count = 2;
-    askPrinters(); // answers 2 first
-    EXPECT_EQ(PrintersCount(), 2);
-    QThread::msleep(400);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(PrintersCount(), 2);
+    askPrinters();
+    EXPECT_EQ(PrintersCount(), 1);
+    EXPECT_TRUE(waitForPrinters(2));
 
     slow->delayMs = 0;
     slow->count = 3;
@@ -362,4 +361,67 @@ TEST(PrinterList, ASlowServerIsAskedOffTheMainThread) {
     EXPECT_TRUE(waitForPrinters(3));
     setPrinterAskInterval(60 * 1000);
     setPrinterServices(previous);
+}
+
+// The system's printers are asked of the list program only. The PDF printer, which no server
+// holds, is listed at once; a program that hangs is killed at its bound, and one that dies,
+// prints half a list or is missing leaves the list as it was: nothing is asked in this process.
+TEST(PrinterList, AFailingListProgramLeavesThePdfPrinterAndAHangingOneIsKilled) {
+    QTemporaryDir dir(testing_support::scratchFolder() + QStringLiteral("/list-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const struct {
+        const char* name;
+        const char* script; // nullptr: no program there
+        QStringList listed; // besides the PDF printer, once the program has had its time
+    } rows[] = {
+        {"hangs", "echo $$ > '%1'; exec sleep 60", {}},
+        {"dies", "printf 'Bureau\\nBureau\\n'; kill -SEGV $$", {}},
+        {"garbage", "printf 'Bureau\\nBure'", {}},
+        {"missing", nullptr, {}},
+        {"answers", "printf 'Atelier\\nBureau\\nAtelier\\n'", {"Bureau", "Atelier"}},
+    };
+    setPrinterListWait(300);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString program = dir.filePath(QLatin1String(row.name));
+        if (row.script) {
+            QFile f(program);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            QString script = QString::fromLatin1(row.script);
+            script.replace(QStringLiteral("%1"), pidFile);
+            f.write("#!/bin/sh\n" + script.toUtf8() + '\n');
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        auto services = std::make_shared<QtPrinterServices>(program);
+        services->addVirtualPrinter(
+            makePdfPrinter(QStringLiteral("PDF"), dir.filePath(QStringLiteral("out.pdf"))));
+        const auto previous = setPrinterServices(services);
+        EXPECT_EQ(knownPrinters().names, QStringList{QStringLiteral("PDF")});
+        EXPECT_EQ(knownPrinters().defaultName, QStringLiteral("PDF"));
+        ASSERT_TRUE(defaultPrinter());
+        EXPECT_EQ(defaultPrinter()->name(), QStringLiteral("PDF"));
+        askPrinters(); // not waited for
+        const QStringList expected = row.listed + QStringList{QStringLiteral("PDF")};
+        // A program that answers is waited for; the others are given time past the bound.
+        QElapsedTimer clock;
+        clock.start();
+        while ((row.listed.isEmpty() || knownPrinters().names != expected) &&
+               clock.elapsed() < (row.listed.isEmpty() ? 800 : 5000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(knownPrinters().names, expected);
+        if (QLatin1String(row.name) == QLatin1String("hangs")) {
+            // Killed at its bound, with the program running on.
+            QFile f(pidFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const pid_t pid = pid_t(f.readAll().trimmed().toInt());
+            ASSERT_GT(pid, 0);
+            while (::kill(pid, 0) == 0 && clock.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_NE(::kill(pid, 0), 0) << "the list program still runs";
+        }
+        setPrinterServices(previous);
+    }
+    setPrinterListWait(kPrinterListWait);
 }

@@ -5,6 +5,7 @@
 #include "support/scripted_ui_services.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtTest/QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -105,4 +106,44 @@ TEST(TasksDeathTest, AUserInterfaceCallOffTheMainThreadEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(rt::Task([](std::stop_token) { rt::DoEvents(); }).wait(),
                  "a message box, DoEvents or the hourglass called off the main thread");
+}
+
+// The application object's end stops the tasks let go and waits for them; a task let go after
+// that is waited for at once, and no printer list is asked any more. A task blocked where a
+// stop cannot reach it is not waited for: the process ends within the bound all the same.
+TEST(TasksDeathTest, TheApplicationsEndStopsItsTasksAndNothingStartsAfter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<bool> stopped = false;
+    static std::atomic<bool> ranAfter = false;
+    EXPECT_EXIT(
+        {
+            rt::Task([](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                stopped = true;
+            }).release();
+            // The end of the application object, as main's scope ends it.
+            QCoreApplication::instance()->~QCoreApplication();
+            rt::Task([](std::stop_token) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ranAfter = true;
+            }).release();
+            std::_Exit(stopped && ranAfter && rt::runningTasks() == 0 ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EXIT(
+        {
+            rt::Task([](std::stop_token) {
+                std::this_thread::sleep_for(std::chrono::seconds(60));
+            }).release();
+            QCoreApplication::instance()->~QCoreApplication();
+            std::_Exit(1); // not reached: the application's end ended the process
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The child starts as a new test program; the task alone would keep it a minute.
+    EXPECT_LT(clock.elapsed(), 20000);
 }

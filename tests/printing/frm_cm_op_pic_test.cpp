@@ -5,6 +5,7 @@
 #include "core/threads.h"
 #include "pictures_fixture.h"
 #include "printing/common_graph.h"
+#include "printing/frm_cm_graph.h"
 #include "printing/frm_cm_op_pic.h"
 #include "services/shell_services.h"
 
@@ -319,4 +320,58 @@ TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(r.Accepted, 0);
     EXPECT_EQ(r.FileName, QString());
+}
+
+// Every window closed while the preview waits for its picture, as the end of a session closes
+// them: the chooser, and the picture editor that opened it, are released inside the preview's
+// wait. Their objects stay until their code has asked whether they still stand; nothing more of
+// theirs runs, the chooser is not loaded again, and nothing is chosen.
+TEST_F(ChooserTest, ReleasedWhileThePreviewWaitsTheChooserAndItsCallerEndQuietly) {
+    const QString other = picture(QStringLiteral("z.bmp"), 4, 4);
+    picture(QStringLiteral("a.bmp"), 8, 8);
+    const rt::Picture edited = rt::LoadPicture(other);
+    const auto previousSignal = std::signal(SIGIO, SIG_IGN);
+    const int held = ::open(QFile::encodeName(path(QStringLiteral("a.bmp"))).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    if (::fcntl(held, F_SETLEASE, F_WRLCK) != 0) {
+        ::close(held);
+        std::signal(SIGIO, previousSignal);
+        GTEST_SKIP() << "the file system gives no lease here";
+    }
+    for (const bool fromEditor : {false, true}) {
+        SCOPED_TRACE(fromEditor ? "from the picture editor" : "alone");
+        bool released = false;
+        bool returned = false;
+        int goneWhileWaiting = 0; // forms destroyed before the call that showed them returned
+        QTimer::singleShot(100, [&] {
+            released = FrmCmOpPic.exists() && (!fromEditor || FrmCmGraph.exists());
+            for (rt::Form* form : {static_cast<rt::Form*>(FrmCmOpPic.peek()),
+                                   static_cast<rt::Form*>(FrmCmGraph.peek())})
+                if (form)
+                    QObject::connect(form, &QObject::destroyed, [&] {
+                        if (!returned) ++goneWhileWaiting;
+                    });
+            FrmCmOpPic.release();
+            FrmCmGraph.release();
+        });
+        if (fromEditor) {
+            services.forms->modalScripts.push_back(
+                [](rt::Form& form) { dynamic_cast<FrmCmGraphForm&>(form).OpenPicture(); });
+            const PicEditResult r = EditPicture(edited, other);
+            EXPECT_EQ(r.Changed, 0);
+        } else {
+            const PicChooseResult r = ChoosePicture(QString());
+            EXPECT_EQ(r.Accepted, 0);
+        }
+        returned = true;
+        EXPECT_TRUE(released);
+        EXPECT_EQ(goneWhileWaiting, 0);
+        EXPECT_FALSE(FrmCmOpPic.exists());
+        EXPECT_FALSE(FrmCmGraph.exists());
+        ui_test::flushReleased();
+    }
+    ::fcntl(held, F_SETLEASE, F_UNLCK);
+    ::close(held);
+    std::signal(SIGIO, previousSignal);
+    EXPECT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 5000));
 }

@@ -367,17 +367,27 @@ TEST_F(PrintRunTest, MonthsReachARealPrintServerAndARefusalIsTold) {
     system->addVirtualPrinter(
         rt::makePdfPrinter(QStringLiteral("Fichier PDF"), QDir::temp().filePath("none.pdf")));
     rt::setPrinterServices(system);
-    QElapsedTimer clock;
-    clock.start();
-    while (rt::knownPrinters().names.isEmpty() && clock.elapsed() < 30000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    // The collection's own printer is known at once; the server's come with the program's
+    // answer.
+    EXPECT_EQ(rt::knownPrinters().names, QStringList{QStringLiteral("Fichier PDF")});
+    const auto waitForTheServer = [] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!rt::knownPrinters().names.contains(QStringLiteral("Mirovanta")) &&
+               clock.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+    };
+    waitForTheServer();
     EXPECT_EQ(rt::knownPrinters().names,
               (QStringList{QStringLiteral("Mirovanta"), QStringLiteral("Fichier PDF")}));
     EXPECT_EQ(rt::knownPrinters().defaultName, QStringLiteral("Mirovanta"));
     usePrinters({});
     rt::setPrinterServices(std::make_shared<rt::QtPrinterServices>());
+    // Printing does not wait for the list: it prints on the printers of its last answer.
+    (void)rt::knownPrinters();
+    waitForTheServer();
     chooseMonths({3, 5});
     Settings.PrintCopies = 2;
     PrintCalendar(false, CalendarPrintJob());

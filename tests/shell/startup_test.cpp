@@ -30,6 +30,9 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <map>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -254,18 +257,18 @@ TEST_F(StartupTest, ASecondCopyHandsRestoreAndItsDocumentOverAndEndsWithoutReadi
     const QString odd = QStringLiteral("/srv/mes docs/100% été\nb.cal");
     struct Case {
         QString commandLine;
-        bool accepts;
+        bool accepts; // the document; "RESTORE" is taken
         QString handed; // the document the running copy is asked for; "" none
     } cases[] = {
         {QString(), true, QString()},
-        {QString(), false, QString()}, // a failed restore is silent
         {u'"' + odd + u'"', true, odd},
         {QStringLiteral("rel/b.cal"), true, QDir::currentPath() + QStringLiteral("/rel/b.cal")},
         {QStringLiteral("/srv/c.cal"), false, QStringLiteral("/srv/c.cal")}, // the user is told
     };
     for (const Case& c : cases) {
         testing_support::fixedSystem().CommandLine = c.commandLine;
-        instance->RunningCopyAccepts = c.accepts;
+        instance->RunningCopyAccepts = true;
+        instance->RunningCopyAcceptsDocuments = c.accepts;
         instance->sent.clear();
         services.ui->msgBoxCalls.clear();
         EXPECT_FALSE(Main());
@@ -284,10 +287,27 @@ TEST_F(StartupTest, ASecondCopyHandsRestoreAndItsDocumentOverAndEndsWithoutReadi
     }
 }
 
-TEST_F(StartupTest, WhileStartingTheRunningCopyKeepsADocumentAndRefusesRestore) {
+// A running copy that does not take "RESTORE" in time (it hangs, or its window is gone) is not
+// handed anything: this copy starts with its own window and document.
+TEST_F(StartupTest, ASecondCopyWhoseRestoreIsNotTakenOpensItsOwnWindow) {
+    const QString path = writeDocument(QStringLiteral("à moi.cal"));
+    ResetDocumentState();
+    instance->AnotherCopyRuns = true;
+    instance->RunningCopyAccepts = false;
+    testing_support::fixedSystem().CommandLine = path;
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(instance->sent, QStringList{QStringLiteral("RESTORE")});
+    ASSERT_TRUE(FrmMain.exists());
+    EXPECT_TRUE(FrmMain->Visible());
+    EXPECT_EQ(CurDoc.FileName, path);
+    CurDoc.IsSaved = -1;
+    closeMainWindow();
+}
+
+TEST_F(StartupTest, WhileStartingTheRunningCopyKeepsADocumentAndTakesRestore) {
     const QString early = writeDocument(QStringLiteral("tôt.cal"));
     ResetDocumentState();
-    bool restoreEarly = true, openEarly = false;
+    bool restoreEarly = false, openEarly = false;
     services.ui->onDoEvents = [&](bool) {
         if (FrmMain.exists() || !instance->hasHandler() || openEarly) return;
         restoreEarly = instance->deliver(QStringLiteral("RESTORE"));
@@ -295,7 +315,7 @@ TEST_F(StartupTest, WhileStartingTheRunningCopyKeepsADocumentAndRefusesRestore) 
     };
     ASSERT_TRUE(Main());
     services.ui->onDoEvents = nullptr;
-    EXPECT_FALSE(restoreEarly);
+    EXPECT_TRUE(restoreEarly);
     ASSERT_TRUE(openEarly);
     // Kept through the start-up, opened once it has ended.
     EXPECT_EQ(AppState(), QStringLiteral("Logo"));
@@ -587,5 +607,90 @@ TEST_F(StartupTest, ThePrinterListIsAskedAsADocumentOpensAndItsAnswerEnablesPrin
         CurDoc.IsSaved = -1;
         closeMainWindow();
         rt::setPrinterServices(previous);
+    }
+}
+
+// A close asked at each step of the start where events run: of the splash while it shows, of
+// the main window from the moment it is made, as it is set up, shows no document yet, and
+// reads and shows the year (first, middle and last steps of each). It is honoured, at once or
+// once the read has ended: the start never leaves the program running without its window, nor
+// the window open, and the copy lets later copies start as the first. A start after it shows
+// its window.
+TEST_F(StartupTest, ACloseAtEachStepOfTheStartEndsTheProgramAndTheNextStartShowsItsWindow) {
+    const QString path = writeDocument(QStringLiteral("année.cal"));
+    ResetDocumentState();
+    testing_support::fixedSystem().CommandLine = path;
+    // The steps of a start with the splash and a document, by what shows.
+    std::map<std::string, std::vector<int>> moments;
+    int steps = 0;
+    services.ui->onDoEvents = [&](bool) {
+        ++steps;
+        const FrmSplashForm* splash = FrmSplash.peek();
+        if (splash && splash->Visible()) moments["splash"].push_back(steps);
+        const FrmMainForm* main = FrmMain.peek();
+        if (!main) return;
+        const QString state = main->Tag();
+        moments[state.isEmpty() ? "set-up" : state.toStdString()].push_back(steps);
+    };
+    ASSERT_TRUE(Main());
+    services.ui->onDoEvents = nullptr;
+    CurDoc.IsSaved = -1;
+    closeMainWindow();
+    struct Row {
+        std::string moment;
+        int at;
+    };
+    std::vector<Row> rows;
+    for (const char* moment : {"splash", "set-up", "Logo", "Load"}) {
+        const std::vector<int>& at = moments[moment];
+        ASSERT_FALSE(at.empty()) << moment;
+        for (const int step : {at.front(), at[at.size() / 2], at.back()})
+            rows.push_back({moment, step});
+    }
+
+    for (const Row& row : rows) {
+        const bool splash = row.moment == "splash";
+        SCOPED_TRACE(row.moment + ", step " + std::to_string(row.at));
+        ResetDocumentState();
+        testing_support::fixedSystem().CommandLine = path;
+        const int endsBefore = services.forms->endCount;
+        const int resignsBefore = instance->resigns;
+        int step = 0;
+        services.ui->onDoEvents = [&](bool) {
+            if (++step != row.at) return;
+            if (splash)
+                FrmSplash->closeByUser();
+            else
+                FrmMain->closeByUser();
+        };
+        const bool started = Main();
+        services.ui->onDoEvents = nullptr;
+        ASSERT_GE(step, row.at);
+        // Started: the window stands with its year, and closes as soon as the read is over.
+        if (started) {
+            ASSERT_TRUE(FrmMain.exists());
+            EXPECT_TRUE(FrmMain->Visible());
+            EXPECT_EQ(CurDoc.FileName, path);
+        }
+        EXPECT_TRUE(ui_test::waitFor([] { return !FrmMain.exists(); }, 3000));
+        EXPECT_FALSE(FrmSplash.exists());
+        if (FrmMain.exists()) {
+            TearDown();
+            SetUp();
+            continue;
+        }
+        // A main window that was made went through the shutdown, and ended the program.
+        if (started || services.forms->endCount != endsBefore) {
+            EXPECT_EQ(services.forms->endCount, endsBefore + 1);
+            EXPECT_EQ(instance->resigns, resignsBefore + 1);
+        }
+        ui_test::flushReleased();
+
+        ResetDocumentState();
+        testing_support::fixedSystem().CommandLine.clear();
+        ASSERT_TRUE(Main());
+        ASSERT_TRUE(FrmMain.exists());
+        EXPECT_TRUE(FrmMain->Visible());
+        closeMainWindow();
     }
 }

@@ -83,6 +83,7 @@ bool ScriptedSingleInstance::claim() {
 
 bool ScriptedSingleInstance::sendToRunning(const QString& command, bool) {
     sent << command;
+    if (command.startsWith(QLatin1String("OPEN")) && !RunningCopyAcceptsDocuments) return false;
     return AnotherCopyRuns && RunningCopyAccepts;
 }
 

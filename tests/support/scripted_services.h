@@ -87,6 +87,7 @@ public:
     bool claim() override;
     bool sendToRunning(const QString& command, bool patient = false) override;
     void setCommandHandler(CommandHandler handler) override { handler_ = std::move(handler); }
+    void resign() override { ++resigns; }
 
     // Hands a command to the handler, as a later copy would; its answer.
     bool deliver(const QString& command) { return handler_ && handler_(command); }
@@ -94,7 +95,9 @@ public:
 
     bool AnotherCopyRuns = false;   // what claim() finds
     bool RunningCopyAccepts = true; // what sendToRunning() gets back
+    bool RunningCopyAcceptsDocuments = true; // the same for an "OPEN" command
     int claims = 0;
+    int resigns = 0;
     QStringList sent;
 
 private:
