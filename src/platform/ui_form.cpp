@@ -125,7 +125,12 @@ bool FormWindow::focusNextPrevChild(bool next) {
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     event->ignore(); // the form decides, and hides itself when it unloads
-    if (form_) dispatch([this] { form_->closeByUser(); });
+    if (form_) dispatch([this] {
+        if (form_->Loaded())
+            form_->closeByUser();
+        else
+            form_->closedAfterUnload();
+    });
 }
 
 void FormWindow::resizeEvent(QResizeEvent*) {

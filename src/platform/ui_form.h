@@ -101,6 +101,9 @@ public:
     void Hide();
     // The user's close box: the form's QueryUnload decides.
     bool closeByUser();
+    // A close of the window that reaches the form once it has unloaded: the window was going
+    // as the user or the session asked, and the close crossed it. Nothing by default.
+    virtual void closedAfterUnload() {}
     // The window system asked to close the window while a modal window blocked it (its close
     // button through the window manager, the end of the desktop session): Qt drops such a
     // request, and so does the form unless it overrides this (closeAskedOfBlockedWindows).

@@ -54,3 +54,7 @@ void FrmSplashForm::Form_KeyDown(int& KeyCode, int /*Shift*/) {
 void FrmSplashForm::Form_QueryUnload(int& /*Cancel*/, int UnloadMode) {
     if (UnloadMode != rt::vbFormCode) EndStartUp();
 }
+
+void FrmSplashForm::closedAfterUnload() {
+    EndStartUp();
+}

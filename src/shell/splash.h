@@ -18,6 +18,8 @@ public:
     void Form_KeyDown(int& KeyCode, int Shift) override;
     // Closed by the user or the session, the splash ends the start (EndStartUp).
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    // A close that crossed the splash as the start took it away ends the start all the same.
+    void closedAfterUnload() override;
     // Picture and status text, by the colour depth of the display.
     void SetupSplash();
 };

@@ -27,8 +27,10 @@
 #include "shell/startup.h"
 #include "support/scripted_services.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <atomic>
 #include <map>
 #include <string>
@@ -610,7 +612,8 @@ TEST_F(StartupTest, ThePrinterListIsAskedAsADocumentOpensAndItsAnswerEnablesPrin
     }
 }
 
-// A close asked at each step of the start where events run: of the splash while it shows, of
+// A close asked at each step of the start where events run: of the splash while it shows or as
+// it goes (the window system's close crossing its unload), of
 // the main window from the moment it is made, as it is set up, shows no document yet, and
 // reads and shows the year (first, middle and last steps of each). It is honoured, at once or
 // once the read has ended: the start never leaves the program running without its window, nor
@@ -623,10 +626,13 @@ TEST_F(StartupTest, ACloseAtEachStepOfTheStartEndsTheProgramAndTheNextStartShows
     // The steps of a start with the splash and a document, by what shows.
     std::map<std::string, std::vector<int>> moments;
     int steps = 0;
+    QPointer<QWidget> splashWindow;
     services.ui->onDoEvents = [&](bool) {
         ++steps;
         const FrmSplashForm* splash = FrmSplash.peek();
         if (splash && splash->Visible()) moments["splash"].push_back(steps);
+        if (splash) splashWindow = splash->window();
+        if (!splash && splashWindow) moments["splash going"].push_back(steps);
         const FrmMainForm* main = FrmMain.peek();
         if (!main) return;
         const QString state = main->Tag();
@@ -641,7 +647,7 @@ TEST_F(StartupTest, ACloseAtEachStepOfTheStartEndsTheProgramAndTheNextStartShows
         int at;
     };
     std::vector<Row> rows;
-    for (const char* moment : {"splash", "set-up", "Logo", "Load"}) {
+    for (const char* moment : {"splash", "splash going", "set-up", "Logo", "Load"}) {
         const std::vector<int>& at = moments[moment];
         ASSERT_FALSE(at.empty()) << moment;
         for (const int step : {at.front(), at[at.size() / 2], at.back()})
@@ -656,9 +662,15 @@ TEST_F(StartupTest, ACloseAtEachStepOfTheStartEndsTheProgramAndTheNextStartShows
         const int endsBefore = services.forms->endCount;
         const int resignsBefore = instance->resigns;
         int step = 0;
+        QPointer<QWidget> splashWindow;
         services.ui->onDoEvents = [&](bool) {
+            if (const FrmSplashForm* going = FrmSplash.peek()) splashWindow = going->window();
             if (++step != row.at) return;
-            if (splash)
+            if (row.moment == "splash going") {
+                ASSERT_TRUE(splashWindow && !FrmSplash.exists());
+                QCloseEvent close;
+                QCoreApplication::sendEvent(splashWindow, &close);
+            } else if (splash)
                 FrmSplash->closeByUser();
             else
                 FrmMain->closeByUser();
