@@ -150,7 +150,7 @@ struct MainThreadCalls {
     std::mutex mutex;
     std::vector<std::function<void()>> calls;
     int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    bool listening = false; // the main thread's event loop watches `wake`
+    bool listening = false;         // the main thread's event loop watches `wake`
     std::function<void()> wakeHook; // tests: between the counter's read and the queue's take
 
     // On the main thread, once the application object exists.

@@ -87,9 +87,7 @@ TEST(Tasks, WhatATaskFindsAndTheErrorsOfItsHandlersReachTheMainThread) {
     bool postedLate = false;
     rt::setMainThreadWakeHook([&] {
         if (std::exchange(postedLate, true)) return;
-        rt::Task([&](std::stop_token) {
-            rt::postToMainThread([&] { ranLate = true; });
-        }).wait();
+        rt::Task([&](std::stop_token) { rt::postToMainThread([&] { ranLate = true; }); }).wait();
     });
     rt::postToMainThread([] {});
     EXPECT_TRUE(waitUntil(ranLate));
