@@ -150,7 +150,8 @@ struct MainThreadCalls {
     std::mutex mutex;
     std::vector<std::function<void()>> calls;
     int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    bool listening = false; // the main thread's event loop watches `wake`
+    bool listening = false;         // the main thread's event loop watches `wake`
+    std::function<void()> wakeHook; // tests: between the counter's read and the queue's take
 
     // On the main thread, once the application object exists.
     void listen() {
@@ -162,9 +163,12 @@ struct MainThreadCalls {
         // With the application object the notifier goes: a later one listens again.
         QObject::connect(notifier, &QObject::destroyed, [this] { listening = false; });
     }
+    // The counter is read before the queue is taken: a call posted in between is taken now, and
+    // one posted after the take leaves the counter set, which wakes the loop again.
     void run() {
         uint64_t count = 0;
         (void)!::read(wake, &count, sizeof count);
+        if (wakeHook) wakeHook();
         std::vector<std::function<void()>> due;
         {
             const std::lock_guard lock(mutex);
@@ -277,6 +281,10 @@ void postToMainThread(std::function<void()> Call) {
     MainThreadCalls& m = mainThreadCalls();
     if (onMainThread()) m.listen();
     m.post(std::move(Call));
+}
+
+void setMainThreadWakeHook(std::function<void()> Hook) {
+    mainThreadCalls().wakeHook = std::move(Hook);
 }
 
 } // namespace rt

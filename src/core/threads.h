@@ -82,5 +82,8 @@ int runningTasks();
 // they were posted; none runs without an application object. Call itself checks that what it
 // reaches still exists (a QPointer made on the main thread).
 void postToMainThread(std::function<void()> Call);
+// Tests only: Hook runs on the main thread each time it wakes for posted calls, once it has
+// read the wake-up counter and before it takes the calls; an empty Hook runs nothing.
+void setMainThreadWakeHook(std::function<void()> Hook);
 
 } // namespace rt

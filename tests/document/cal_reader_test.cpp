@@ -11,9 +11,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest/QTest>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <poll.h>
 #include <set>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +150,35 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
     } cases[] = {
         {"unchanged", [] {}, file, true},
         {"stopped before an open", [&] { ahead.reset(); }, file, false},
+        // Asked to stop as its file opens, as the application's end asks every task: it reads
+        // no further. The file's open waits for an answer, as on a slow mount, given once the
+        // stop has been asked of the reading: the tasks are asked in the order they began.
+        {"stopped as it begins",
+         [&] {
+             ahead.reset();
+             const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+             EXPECT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                       QFile::encodeName(file).constData()),
+                       0);
+             ahead.emplace(file);
+             const rt::Task answer([&](std::stop_token stop) {
+                 while (!stop.stop_requested())
+                     QThread::msleep(1);
+                 while (rt::runningTasks() > 1) {
+                     pollfd ready{watch, POLLIN, 0};
+                     fanotify_event_metadata opening{};
+                     if (::poll(&ready, 1, 10) <= 0 ||
+                         ::read(watch, &opening, sizeof opening) != sizeof opening)
+                         continue;
+                     const fanotify_response allow{opening.fd, FAN_ALLOW};
+                     (void)!::write(watch, &allow, sizeof allow);
+                     ::close(opening.fd);
+                 }
+             });
+             rt::stopAllTasks(std::chrono::minutes(1));
+             ::close(watch);
+         },
+         file, false},
         {"a picture file replaced",
          [&] { makePicture(dir, QStringLiteral("dernier.bmp"), qRgb(0, 0, 250), 7, 3); }, file,
          true},

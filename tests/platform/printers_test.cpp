@@ -1,5 +1,6 @@
 #include "common/test_support.h"
 #include "core/rt_error.h"
+#include "core/threads.h"
 #include "platform/module_loader.h"
 #include "platform/print_module.h"
 #include "platform/printers.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -424,4 +426,24 @@ TEST(PrinterList, AFailingListProgramLeavesThePdfPrinterAndAHangingOneIsKilled) 
         setPrinterServices(previous);
     }
     setPrinterListWait(kPrinterListWait);
+}
+
+// As the application object ends (a window's object that goes with it asks as it goes) and
+// once it has, the printer list is asked no more: no task asks the services, which would run
+// on past the objects their answer reaches.
+TEST(PrinterListDeathTest, NothingIsAskedAsTheApplicationEndsOrAfter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto slow = std::make_shared<SlowPrinters>();
+            slow->delayMs = 0;
+            setPrinterServices(slow); // asked when the list is next read
+            auto* goesWithIt = new QObject(QCoreApplication::instance());
+            QObject::connect(goesWithIt, &QObject::destroyed, [] { askPrinters(); });
+            QCoreApplication::instance()->~QCoreApplication();
+            (void)knownPrinters();
+            askPrinters();
+            std::_Exit(slow->asks == 0 && runningTasks() == 0 ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
 }

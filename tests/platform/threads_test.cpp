@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,19 @@ TEST(Tasks, WhatATaskFindsAndTheErrorsOfItsHandlersReachTheMainThread) {
     }).wait();
     EXPECT_FALSE(ranOnMain); // not before the event loop runs
     EXPECT_TRUE(waitUntil(ranOnMain));
+
+    // A task posts the moment the main thread has woken for earlier calls and not yet taken
+    // them: its call is not left waiting for a later post.
+    std::atomic<bool> ranLate = false;
+    bool postedLate = false;
+    rt::setMainThreadWakeHook([&] {
+        if (std::exchange(postedLate, true)) return;
+        rt::Task([&](std::stop_token) { rt::postToMainThread([&] { ranLate = true; }); }).wait();
+    });
+    rt::postToMainThread([] {});
+    EXPECT_TRUE(waitUntil(ranLate));
+    EXPECT_TRUE(postedLate);
+    rt::setMainThreadWakeHook({});
 
     bool raisedHere = false;
     try {

@@ -3,13 +3,19 @@
 #include "common/test_support.h"
 #include "core/picture.h"
 #include "core/threads.h"
+#include "document/month_grid.h"
+#include "editors/editors.h"
+#include "editors/frm_add_ev.h"
 #include "pictures_fixture.h"
 #include "printing/common_graph.h"
 #include "printing/frm_cm_graph.h"
 #include "printing/frm_cm_op_pic.h"
+#include "properties/frm_prop.h"
+#include "properties/properties.h"
 #include "services/shell_services.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -323,9 +329,10 @@ TEST_F(ChooserTest, AnnulerEndsTheDialogWhileThePreviewIsStillLooking) {
 }
 
 // Every window closed while the preview waits for its picture, as the end of a session closes
-// them: the chooser, and the picture editor that opened it, are released inside the preview's
-// wait. Their objects stay until their code has asked whether they still stand; nothing more of
-// theirs runs, the chooser is not loaded again, and nothing is chosen.
+// them: the chooser, and the window whose button opened it (the picture editor, the item
+// editor, the properties), are released inside the preview's wait. Their objects stay until
+// their code has asked whether they still stand; nothing more of theirs runs, the chooser is not
+// loaded again, and nothing is chosen.
 TEST_F(ChooserTest, ReleasedWhileThePreviewWaitsTheChooserAndItsCallerEndQuietly) {
     const QString other = picture(QStringLiteral("z.bmp"), 4, 4);
     picture(QStringLiteral("a.bmp"), 8, 8);
@@ -338,36 +345,71 @@ TEST_F(ChooserTest, ReleasedWhileThePreviewWaitsTheChooserAndItsCallerEndQuietly
         std::signal(SIGIO, previousSignal);
         GTEST_SKIP() << "the file system gives no lease here";
     }
-    for (const bool fromEditor : {false, true}) {
-        SCOPED_TRACE(fromEditor ? "from the picture editor" : "alone");
+    CurMonth = 3;
+    CurCell = CellOfDay(2004, 3, 15);
+    const struct {
+        const char* what;
+        std::function<rt::Form*()> caller; // the window whose button opened the chooser
+        std::function<void()> open;
+        // A control that the caller's code greys while the chooser is open and gives back after.
+        std::function<bool(rt::Form&)> givenBack;
+    } rows[] = {
+        {"alone", nullptr, [] { EXPECT_EQ(ChoosePicture(QString()).Accepted, 0); }, nullptr},
+        {"from the picture editor", [] { return FrmCmGraph.peek(); },
+         [&] {
+             services.forms->modalScripts.push_back(
+                 [](rt::Form& form) { dynamic_cast<FrmCmGraphForm&>(form).OpenPicture(); });
+             EXPECT_EQ(EditPicture(edited, other).Changed, 0);
+         },
+         nullptr},
+        {"from the item editor", [] { return FrmAddEV.peek(); },
+         [&] {
+             services.forms->modalScripts.push_back(
+                 [](rt::Form& form) { dynamic_cast<FrmAddEVForm&>(form).CmdBck_Click(); });
+             Exchange.DialogMode = 0;
+             Exchange.DialogResult = 0;
+             EXPECT_FALSE(ShowEVEditor());
+             EXPECT_EQ(CurDoc.Months(3).Cells(CurCell).Count, 0);
+         },
+         [](rt::Form& f) { return dynamic_cast<FrmAddEVForm&>(f).CmdBck.Enabled(); }},
+        {"from the properties", [] { return FrmProp.peek(); },
+         [&] {
+             services.forms->modalScripts.push_back(
+                 [](rt::Form& form) { dynamic_cast<FrmPropForm&>(form).CmdBck_Click(); });
+             Exchange.DialogResult = 0;
+             RunPropertiesDialog();
+             EXPECT_EQ(Exchange.DialogResult, 0);
+         },
+         [](rt::Form& f) { return dynamic_cast<FrmPropForm&>(f).CmdOk.Enabled(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
         bool released = false;
         bool returned = false;
         int goneWhileWaiting = 0; // forms destroyed before the call that showed them returned
+        QPointer<rt::Form> caller;
         QTimer::singleShot(100, [&] {
-            released = FrmCmOpPic.exists() && (!fromEditor || FrmCmGraph.exists());
-            for (rt::Form* form : {static_cast<rt::Form*>(FrmCmOpPic.peek()),
-                                   static_cast<rt::Form*>(FrmCmGraph.peek())})
+            caller = row.caller ? row.caller() : nullptr;
+            released = FrmCmOpPic.exists() && (!row.caller || caller);
+            for (rt::Form* form : {static_cast<rt::Form*>(FrmCmOpPic.peek()), caller.data()})
                 if (form)
                     QObject::connect(form, &QObject::destroyed, [&] {
                         if (!returned) ++goneWhileWaiting;
                     });
             FrmCmOpPic.release();
             FrmCmGraph.release();
+            FrmAddEV.release();
+            FrmProp.release();
         });
-        if (fromEditor) {
-            services.forms->modalScripts.push_back(
-                [](rt::Form& form) { dynamic_cast<FrmCmGraphForm&>(form).OpenPicture(); });
-            const PicEditResult r = EditPicture(edited, other);
-            EXPECT_EQ(r.Changed, 0);
-        } else {
-            const PicChooseResult r = ChoosePicture(QString());
-            EXPECT_EQ(r.Accepted, 0);
-        }
+        row.open();
         returned = true;
+        if (caller && row.givenBack) {
+            EXPECT_FALSE(row.givenBack(*caller)); // its code went no further
+        }
         EXPECT_TRUE(released);
         EXPECT_EQ(goneWhileWaiting, 0);
         EXPECT_FALSE(FrmCmOpPic.exists());
-        EXPECT_FALSE(FrmCmGraph.exists());
+        EXPECT_FALSE(row.caller && row.caller());
         ui_test::flushReleased();
     }
     ::fcntl(held, F_SETLEASE, F_UNLCK);
