@@ -592,14 +592,16 @@ QString wholeCopyNote(const QString& FileName, const QString& Password) {
 
 CalFileReadAhead::CalFileReadAhead(const QString& FileName) {
     if (FileName.isEmpty() || pendingReadAhead) return;
-    state_ = std::make_unique<CalFileReadAheadState>();
+    state_ = std::make_shared<CalFileReadAheadState>();
     CalFileReadAheadState& ahead = *state_;
     ahead.FileName = FileName;
     // An open puts a blank document in place before it reads: its blank takes that one's.
     ahead.From = BlankDefaultsOf(BlankDocumentFrom(BlankDefaultsOf(CurDoc)));
     ahead.Doc = BlankDocumentFrom(ahead.From);
     rt::PrepareArchiveNames();
-    ahead.Reading = rt::Task([&ahead](std::stop_token stop) { readAheadOn(ahead, stop); });
+    // The task holds what it reads into: it may outlive this object (see the destructor).
+    ahead.Reading =
+        rt::Task([state = state_](std::stop_token stop) { readAheadOn(*state, stop); });
     pendingReadAhead = &ahead;
 }
 
@@ -609,6 +611,14 @@ bool CalFileReadAhead::Taken() const {
 
 CalFileReadAhead::~CalFileReadAhead() {
     if (pendingReadAhead == state_.get()) pendingReadAhead = nullptr;
+    // A reading not taken is asked to stop and let go rather than waited for: one held up by its
+    // file (on a mount that does not answer, say) would hold a start that a close ended, and
+    // with it the program's end, for as long as the file takes. The program's end waits for
+    // the tasks it let go a bounded time at most.
+    if (state_ && state_->Reading) {
+        state_->Reading.requestStop();
+        state_->Reading.release();
+    }
 }
 
 bool ReadCalData21(CalDocument& Doc, CalTextReader& In) {

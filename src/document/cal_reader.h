@@ -40,7 +40,7 @@ public:
     bool Taken() const;
 
 private:
-    std::unique_ptr<CalFileReadAheadState> state_;
+    std::shared_ptr<CalFileReadAheadState> state_;
 };
 
 // Read the values after the version line of "caldata.cal" in layout "2.1" or "2.0" into Doc,

@@ -12,10 +12,12 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <fcntl.h>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <poll.h>
 #include <set>
+#include <thread>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +179,44 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
              });
              rt::stopAllTasks(std::chrono::minutes(1));
              ::close(watch);
+         },
+         file, false},
+        // Let go while its file's open waits for an answer that does not come (a mount that
+        // does not answer): the start that ends meanwhile does not wait for it.
+        {"let go while its file's open hangs",
+         [&] {
+             ahead.reset();
+             const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+             ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                       QFile::encodeName(file).constData()),
+                       0);
+             std::atomic<bool> held{false}, letGo{false};
+             // The open is answered once the reading is let go, or after 3 s at the latest.
+             std::thread answer([&] {
+                 pollfd ready{watch, POLLIN, 0};
+                 fanotify_event_metadata opening{};
+                 if (::poll(&ready, 1, 10000) != 1 ||
+                     ::read(watch, &opening, sizeof opening) != sizeof opening)
+                     return;
+                 held = true;
+                 for (int waited = 0; !letGo && waited < 3000; ++waited)
+                     QThread::msleep(1);
+                 const fanotify_response allow{opening.fd, FAN_ALLOW};
+                 (void)!::write(watch, &allow, sizeof allow);
+                 ::close(opening.fd);
+             });
+             ahead.emplace(file);
+             const bool opening = QTest::qWaitFor([&] { return held.load(); }, 10000);
+             QElapsedTimer letting;
+             letting.start();
+             ahead.reset();
+             const qint64 took = letting.elapsed();
+             letGo = true;
+             answer.join();
+             ::close(watch);
+             EXPECT_TRUE(opening);
+             EXPECT_LT(took, 1000);
+             EXPECT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 10000));
          },
          file, false},
         {"a picture file replaced",
