@@ -198,7 +198,7 @@ TEST_F(ZipArchiveTest, RealToolsReadWhatWeWrite) {
     EXPECT_EQ(test.exitCode, 0) << test.out.toStdString();
 
     const QString script =
-        QStringLiteral("import sys, zipfile\n"
+        QStringLiteral("import sys, zipfile, zlib\n"
                        "z = zipfile.ZipFile(sys.argv[1])\n"
                        "info = {i.filename: i for i in z.infolist()}\n"
                        "assert info['caldata.cal'].flag_bits & 1, 'caldata.cal not encrypted'\n"
@@ -209,7 +209,9 @@ TEST_F(ZipArchiveTest, RealToolsReadWhatWeWrite) {
                        "try:\n"
                        "    z.read('caldata.cal', pwd=b'wrong')\n"
                        "    sys.exit(3)\n"
-                       "except RuntimeError:\n"
+                       // A wrong password passes the encryption's one check byte one
+                       // time in 256: the data then fails to inflate or to match its CRC.
+                       "except (RuntimeError, zipfile.BadZipFile, zlib.error):\n"
                        "    pass\n");
     const ToolResult py =
         runPython(script, {archive, QString::fromLatin1(toCp1252(kPassword).toHex())});
