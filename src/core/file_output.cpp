@@ -343,12 +343,18 @@ Got waitFor(Take take, Clock::time_point until, bool& waiting, const WaitShown& 
     }
 }
 
-bool isMemberOf(uid_t user, gid_t group) {
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
+// The account entry of user, read into entry and buffer; nullptr when it has none.
+const struct passwd* accountOf(uid_t user, struct passwd& entry, std::vector<char>& buffer) {
+    buffer.resize(16384);
     struct passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return false;
+    return ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 ? found : nullptr;
+}
+
+bool isMemberOf(uid_t user, gid_t group) {
+    std::vector<char> buffer;
+    struct passwd entry {};
+    const struct passwd* found = accountOf(user, entry, buffer);
+    if (!found) return false;
     if (found->pw_gid == group) return true;
     std::vector<gid_t> groups(64);
     int count = int(groups.size());
@@ -449,10 +455,9 @@ bool lockFileHeld(const QByteArray& path) {
 
 // The name of the user uid, or its number when it has none.
 QString userName(uint uid) {
-    std::vector<char> buffer(16384);
+    std::vector<char> buffer;
     struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+    if (const struct passwd* found = accountOf(uid_t(uid), entry, buffer))
         return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
 }
