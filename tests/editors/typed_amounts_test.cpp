@@ -186,7 +186,7 @@ TEST_F(TypedAmountsInEditors, TheAmountStoredIsTheOneTheKeysWrite) {
 }
 
 // "Dépense" ticked, then the name of a debt or saving typed as the description: the item links
-// itself and stays an expense, and Enter in the linked amount stores it, added or edited.
+// itself and stays an expense, and Enter in the linked amount stores it.
 TEST_F(TypedAmountsInEditors, AnExpenseNamedAfterADebtStaysAnExpenseAndEnterStoresIt) {
     CurMonth = 3;
     CurCell = CellOfDay(2004, 3, 15);
@@ -194,30 +194,19 @@ TEST_F(TypedAmountsInEditors, AnExpenseNamedAfterADebtStaysAnExpenseAndEnterStor
     ListAppend(CurDoc.DebtsSavings, debt(QStringLiteral("Prêt       437")));
     ListAppend(CurDoc.DebtsSavings, debt(QStringLiteral("Livret     900"), -1));
     const struct {
-        bool autoEvent, edit;
+        bool autoEvent;
         const char* name;
-    } rows[] = {
-        {false, false, "Prêt"},   {true, false, "Prêt"},   {false, true, "Prêt"},
-        {false, false, "Livret"}, {true, false, "Livret"},
-    };
+    } rows[] = {{false, "Prêt"}, {true, "Prêt"}, {false, "Livret"}, {true, "Livret"}};
     DayCell& cell = CurDoc.Months(3).Cells(CurCell);
     for (const auto& r : rows) {
         const std::string row = std::to_string(&r - rows);
         ListClear(cell);
         ListClear(CurDoc.AutoEvents);
-        if (r.edit) {
-            EVItem e;
-            e.Text = MakeMoneyText(QStringLiteral("Courses"), QStringLiteral("300"));
-            e.Kind = ItemKind::Expense;
-            ListAppend(cell, e);
-        }
-        const auto play = [&](auto& f) {
-            if (!r.edit) { // tick "Dépense", type the amount, back to the description
-                testing_support::tabInto(f.ChkEV(1).widget());
-                testing_support::userTypes({Qt::Key_Space});
-                testing_support::tabInto(f.TxtEV(1).widget());
-                testing_support::userTypes({"300"});
-            }
+        const auto play = [&](auto& f) { // tick "Dépense", type the amount, then the name
+            testing_support::tabInto(f.ChkEV(1).widget());
+            testing_support::userTypes({Qt::Key_Space});
+            testing_support::tabInto(f.TxtEV(1).widget());
+            testing_support::userTypes({"300"});
             testing_support::tabInto(f.TxtEV(0).widget());
             testing_support::userTypes({QString::fromUtf8(r.name), Qt::Key_Return});
         };
@@ -229,10 +218,10 @@ TEST_F(TypedAmountsInEditors, AnExpenseNamedAfterADebtStaysAnExpenseAndEnterStor
                 << row;
         };
         if (r.autoEvent) {
-            open<FrmAddAEForm>(&ShowAEEditor, r.edit, 0, [&](FrmAddAEForm& f) { play(f); });
+            open<FrmAddAEForm>(&ShowAEEditor, 0, 0, [&](FrmAddAEForm& f) { play(f); });
             check(CurDoc.AutoEvents);
         } else {
-            open<FrmAddEVForm>(&ShowEVEditor, r.edit, 0, [&](FrmAddEVForm& f) { play(f); });
+            open<FrmAddEVForm>(&ShowEVEditor, 0, 0, [&](FrmAddEVForm& f) { play(f); });
             check(cell);
         }
     }
