@@ -13,8 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 using namespace rt;
 
@@ -176,12 +174,7 @@ TEST_F(ListCommandsTest, ADoubleClickOpensTheRowsEditorAndLeavesAnEventsTickAsIt
     auto* view = qobject_cast<QAbstractItemView*>(f.LstEV.widget());
     ASSERT_NE(view, nullptr);
     const QRect row1 = view->visualRect(view->model()->index(1, 0));
-    QStyleOptionViewItem box;
-    box.initFrom(view);
-    box.rect = row1;
-    box.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QPoint tick =
-        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, view).center();
+    const QPoint tick(row1.left() + row1.height() / 2, row1.center().y()); // its tick box
     for (const QPoint at : {row1.center() + QPoint(30, 0), tick}) {
         f.LstEV.userSelect(0);
         SetModified(DocPart::All, 0, 0);
