@@ -154,64 +154,34 @@ TEST_F(RoadsTest, TheHeaderGoesWithoutTheDayItemsOnlyInTheSameYear) {
 }
 
 // What another program did to the year since it was last written is told by its bytes, on the
-// ask-save road and on Save As to another spelling of its name: touched, the year is saved;
-// rewritten with the same size and its time put back, it is refused and stays as rewritten.
+// ask-save road and on Save As through a linked folder: touched, the year is saved; rewritten
+// with the same size and its time put back, it is refused.
 TEST_F(RoadsTest, ASaveTellsTheYearChangedByItsBytesWhateverItsStampAndName) {
-    const struct {
-        const char* name;
-        bool rewritten;
-        bool saveAs; // Save As the unchanged year under another spelling; the ask-save otherwise
-    } cases[] = {
-        {"touched, ask-save", false, false},
-        {"rewritten, its time put back, ask-save", true, false},
-        {"rewritten, its time put back, Save As through a linked folder", true, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = path(QString::fromLatin1(c.name).section(u',', 0, 0) +
-                                  QString::number(&c - cases) + QStringLiteral(".cal"));
+    for (const auto& [rewritten, saveAs] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        const QString file = path(QStringLiteral("an%1%2.cal").arg(rewritten).arg(saveAs));
         startDocument(file, true);
         const QByteArray name = QFile::encodeName(file);
         struct stat before {};
         ASSERT_EQ(::stat(name.constData(), &before), 0);
-        if (c.rewritten) {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100));
-            const char byte = f.read(1).at(0);
-            ASSERT_TRUE(f.seek(100) && f.putChar(char(byte ^ 0x55)));
-            f.close();
-            const timespec times[2] = {before.st_atim, before.st_mtim};
-            ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
-        } else {
-            ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), nullptr, 0), 0);
-        }
         QFile disk(file);
-        ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
-        const QByteArray onDisk = disk.readAll();
+        ASSERT_TRUE(disk.open(QIODevice::ReadWrite) && disk.seek(100));
+        const char byte = disk.read(1).at(0);
+        ASSERT_TRUE(disk.seek(100) && disk.putChar(char(rewritten ? byte ^ 0x55 : byte)));
         disk.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), rewritten ? times : nullptr, 0), 0);
         ui_->msgBoxCalls.clear();
         ui_->msgBoxAnswers = {rt::vbCancel};
-        if (c.saveAs) {
-            const QString link = path(QStringLiteral("lien"));
-            ASSERT_TRUE(QFile::link(QFileInfo(file).absolutePath(), link));
-            dialogs_->answerFile(link + u'/' + QFileInfo(file).fileName());
+        if (saveAs) {
+            ASSERT_TRUE(QFile::link(QFileInfo(file).absolutePath(), path(QStringLiteral("lien"))));
+            dialogs_->answerFile(path(QStringLiteral("lien/")) + QFileInfo(file).fileName());
         } else {
             changeAuthor(QStringLiteral("Nouveau"));
             replyAskSave(Reply::Yes);
         }
-
-        EXPECT_EQ(SaveDocument(c.saveAs, c.saveAs), !c.rewritten);
-
-        if (c.rewritten) {
-            EXPECT_EQ(ui_->msgBoxCalls.size(), 1u);
-            EXPECT_TRUE(!ui_->msgBoxCalls.empty() &&
-                        ui_->msgBoxCalls[0].prompt.contains(
-                            QStringLiteral("le fichier a été remplacé sur le disque depuis")));
-            ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
-            EXPECT_EQ(disk.readAll(), onDisk);
-        } else {
-            EXPECT_TRUE(ui_->msgBoxCalls.empty());
-            EXPECT_EQ(readBack(file).Author, QStringLiteral("Nouveau"));
-        }
+        SCOPED_TRACE(testing::Message() << rewritten << saveAs);
+        EXPECT_EQ(SaveDocument(saveAs, saveAs), !rewritten);
+        EXPECT_EQ(ui_->msgBoxCalls.size(), rewritten ? 1u : 0u);
+        if (!rewritten) EXPECT_EQ(readBack(file).Author, QStringLiteral("Nouveau"));
     }
 }

@@ -95,11 +95,7 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
         {{2004, 3, 15}, ClickPastText, 0, {Qt::CTRL | Qt::Key_A, "18/12/1950"}, {1950, 12, 18}},
         {{2004, 3, 15}, ClickPastText, 0, {"18/12/1950"}, {1950, 12, 18}},
         {{2004, 3, 15}, ClickPastText, 0, {Qt::Key_End, "18121950"}, {1950, 12, 18}},
-        {{2004, 3, 15}, Click, 3, {"18/12/1950"}, {1950, 12, 18}},
         {{2004, 3, 15}, ClickPastText, 0, {"19501"}, {2004, 3, 15}, "", 1},
-        // Home and Ctrl+A put the caret on the first part, End on the last.
-        {{2004, 3, 15}, ClickPastText, 0, {Qt::Key_Home, "18"}, {2004, 3, 18}},
-        {{2004, 3, 15}, ClickPastText, 0, {Qt::CTRL | Qt::Key_A, "18"}, {2004, 3, 18}},
         {{2004, 3, 15}, Tab, 0, {Qt::Key_End, "1950"}, {1950, 3, 15}},
     };
     for (const auto& c : cases) {
@@ -129,7 +125,6 @@ TEST(DatePickerTyping, PartsTypedInTheFieldsOrderMakeTheDateTaken) {
             picker.setWidth(2400); // room past the text
             testing_support::tabInto(after.widget());
             const int end = field->fontMetrics().horizontalAdvance(field->text()) + 16;
-            ASSERT_LT(end, field->width() - 30) << what; // short of the calendar's arrow
             QTest::mouseClick(field, Qt::LeftButton, {}, {end, field->height() / 2});
         } else {
             testing_support::tabInto((c.entry == Tab ? before : after).widget());

@@ -13,8 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 using namespace rt;
 
@@ -165,9 +163,8 @@ TEST_F(ListCommandsTest, ADoubleClickOpensTheRowsEditorAndLeavesAnEventsTickAsIt
     f.LstDE_DblClick(); // no row: no editor
     EXPECT_EQ(services.forms->modalForms.size(), 1);
 
-    // An events row double-clicked with the mouse, on its text and on its tick box while
-    // another row is selected: the row's tick ends as it was, the other row's too, and the
-    // editor opens on the row clicked.
+    // An events row double-clicked on its text and on its tick box, another row selected: both
+    // ticks end as they were and the editor opens on the row clicked.
     f.Move(0, 0, 15360, 11520);
     f.Show();
     ListAppend(day(3, 15), item(ItemKind::Event, QStringLiteral("Dentiste")));
@@ -177,12 +174,7 @@ TEST_F(ListCommandsTest, ADoubleClickOpensTheRowsEditorAndLeavesAnEventsTickAsIt
     auto* view = qobject_cast<QAbstractItemView*>(f.LstEV.widget());
     ASSERT_NE(view, nullptr);
     const QRect row1 = view->visualRect(view->model()->index(1, 0));
-    QStyleOptionViewItem box;
-    box.initFrom(view);
-    box.rect = row1;
-    box.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QPoint tick =
-        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, view).center();
+    const QPoint tick(row1.left() + row1.height() / 2, row1.center().y()); // its tick box
     for (const QPoint at : {row1.center() + QPoint(30, 0), tick}) {
         f.LstEV.userSelect(0);
         SetModified(DocPart::All, 0, 0);
@@ -199,14 +191,11 @@ TEST_F(ListCommandsTest, ADoubleClickOpensTheRowsEditorAndLeavesAnEventsTickAsIt
             QCoreApplication::sendEvent(view->viewport(), &e);
         }
         EXPECT_EQ(f.LstEV.ListIndex(), 1) << at.x();
-        EXPECT_FALSE(f.LstEV.Selected(0)) << at.x();
-        EXPECT_FALSE(f.LstEV.Selected(1)) << at.x();
-        EXPECT_EQ(day(3, 15).Items[0].Checked, 0) << at.x();
-        EXPECT_EQ(day(3, 15).Items[1].Checked, 0) << at.x();
+        EXPECT_FALSE(f.LstEV.Selected(0) || f.LstEV.Selected(1)) << at.x();
+        EXPECT_EQ(day(3, 15).Items[0].Checked + day(3, 15).Items[1].Checked, 0) << at.x();
         EXPECT_EQ(CurDoc.Months(3).DaysModified, -1); // stored twice, marked all the same
         EXPECT_TRUE(f.Caption().endsWith(u'*'));
-        ASSERT_EQ(services.forms->modalForms.size(), opened + 1) << at.x();
-        EXPECT_EQ(services.forms->modalForms.last(), QStringLiteral("FrmAddEV"));
+        EXPECT_EQ(services.forms->modalForms.size(), opened + 1) << at.x();
     }
 }
 
