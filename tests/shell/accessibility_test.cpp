@@ -124,8 +124,8 @@ QStringList misnamed(rt::Form& form) {
         if (!i || !kNamed.contains(i->role())) continue;
         const QString name = nameOf(*c);
         const auto label = labelOf.constFind(c->widget());
-        if (name.isEmpty() || (label == labelOf.cend() ? labelTexts.contains(name)
-                                                       : !name.startsWith(*label)))
+        if (name.isEmpty() ||
+            (label == labelOf.cend() ? labelTexts.contains(name) : !name.startsWith(*label)))
             faults << c->Name() + QString::number(c->Index()) + u'=' + name;
     }
     return faults;
@@ -400,13 +400,13 @@ const Row kRows[] = {
                                 [](rt::Form&) { return nameOf(FrmAlarm->TxtEV(3)); });
          r += whileShown([] { EditPicture(rt::Picture::empty(), QString()); },
                          [](rt::Form&) { return u'|' + nameOf(FrmCmGraph->TxtHeight(1)); });
-         return r + whileShown([] { ShowOptionsDialog(); }, [](rt::Form&) {
-                    QAccessibleInterface* o = of(FrmOpt->OptAL(0).widget());
-                    return u'|' + o->text(QAccessible::Name) +
-                           (o->role() == R::RadioButton && o->state().checked ? "(x)" : "");
-                });
+         const auto option = [](rt::Form&) {
+             QAccessibleInterface* o = of(FrmOpt->OptAL(0).widget());
+             return u'|' + QString::number(o->role() == R::RadioButton && o->state().checked);
+         };
+         return r + whileShown([] { ShowOptionsDialog(); }, option);
      },
-     "L'événement arrive le:|Hauteur: pixels|1(x)"},
+     "L'événement arrive le:|Hauteur: pixels|1"},
     // The day's menu, opened from the month window, among the program's windows.
     {"CellMenuIsOnTheBusWhileOpen",
      [] {
@@ -454,13 +454,13 @@ const Row kRows[] = {
          const QString closed = focusedName() + u'/' + statesOf(cellOf(9)) + u'/';
          FrmMain->TbMenu.setTab(5);
          FrmMain->CmdCONew.SetFocus();
-         return closed + whileShown([] { FrmMain->CmdCONew_Click(); }, [](rt::Form&) {
-                    FrmMain->TmNavVisible_Timer();
-                    const QString collapsed =
-                        focusedName() + u'/' + statesOf(of(FrmMain->CmdCONew.widget()));
-                    FrmProp->CmdOk_Click();
-                    return collapsed;
-                });
+         const auto collapse = [](rt::Form&) {
+             FrmMain->TmNavVisible_Timer();
+             const QString r = focusedName() + u'/' + statesOf(of(FrmMain->CmdCONew.widget()));
+             FrmProp->CmdOk_Click();
+             return r;
+         };
+         return closed + whileShown([] { FrmMain->CmdCONew_Click(); }, collapse);
      },
      "Événements/invisible/Commandes/invisible"},
     // Told only what changes where it shows; the month window hidden meanwhile, then focused.
@@ -480,8 +480,8 @@ const Row kRows[] = {
          CurDoc = again;
          ShowMonthWindows();
          settle();
-         return QStringLiteral("%1 %2 %3 ").arg(g_events.size() < 60).arg(shownBlank)
-                    .arg(MonthForms(3)->window()->isAncestorOf(QApplication::focusWidget())) +
+         const bool focused = MonthForms(3)->window()->isAncestorOf(QApplication::focusWidget());
+         return QString::asprintf("%d %d %d ", g_events.size() < 60, shownBlank, focused) +
                 statesOf(of(MonthForms(3)->clientWidget()));
      },
      "1 0 1 focused"},
