@@ -407,7 +407,6 @@ const Row kRows[] = {
          return r + whileShown([] { ShowOptionsDialog(); }, option);
      },
      "L'événement arrive le:|Hauteur: pixels|1"},
-    // The day's menu, opened from the month window, among the program's windows.
     {"CellMenuIsOnTheBusWhileOpen",
      [] {
          showMarch();
