@@ -393,18 +393,7 @@ TEST(UiForms, TheQtPopupMenuOpensWithAllEntriesDisabledAndRunsTheChoiceBeforeRet
     MenuForm form;
     form.Show();
     bool sawMenu = false;
-    bool noneChosen = false; // with no screen reader, the mouse finds the menu as it always was
     int enabledActions = 0;
-    form.mnuEditCmd(2).setEnabled(true);
-    QTimer::singleShot(30, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            noneChosen = menu->activeAction() == nullptr;
-            menu->close();
-        }
-    });
-    form.PopupMenu(form.mnuEdit);
-    EXPECT_TRUE(noneChosen);
-
     QTimer::singleShot(30, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         sawMenu = menu != nullptr;
@@ -422,14 +411,18 @@ TEST(UiForms, TheQtPopupMenuOpensWithAllEntriesDisabledAndRunsTheChoiceBeforeRet
     EXPECT_TRUE(form.chosen.empty());
 
     form.mnuEditCmd(4).setEnabled(true);
+    bool noneCurrent = false; // with no screen reader, the mouse finds no entry made current
     QTimer::singleShot(30, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            noneCurrent = !menu->activeAction();
             for (QAction* a : menu->actions())
                 if (a->isEnabled() && !a->isSeparator()) a->trigger();
+        }
         if (QWidget* w = QApplication::activePopupWidget()) w->close();
     });
     form.PopupMenu(form.mnuEdit);
     EXPECT_EQ(form.chosen, std::vector<int>{4});
+    EXPECT_TRUE(noneCurrent);
     form.Hide();
 }
 

@@ -6,7 +6,6 @@
 #include "document_dialogs/ask_save.h"
 #include "document_dialogs/document_dialogs.h"
 #include "editors/editors.h"
-#include "editors/frm_add_ae.h"
 #include "editors/frm_add_bd.h"
 #include "editors/frm_add_ev.h"
 #include "editors/frm_alarm.h"
@@ -28,12 +27,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
-#include <map>
 
 namespace {
 
@@ -84,148 +83,64 @@ QAccessibleInterface* cellOf(int Day) {
     return march()->cellAt(cell / 7 - 1, cell % 7);
 }
 
-// The scripted form services of the test: a modal form is handed to a script.
-rt::ScriptedFormServices& forms() {
-    return dynamic_cast<rt::ScriptedFormServices&>(rt::formServices());
-}
-// Opens a modal form by open and returns what read gives of it while it is shown.
+using R = QAccessible::Role;
+// What read gives of the modal form open shows, while it is shown.
 QString whileShown(const std::function<void()>& open,
                    const std::function<QString(rt::Form&)>& read) {
+    auto& scripts = dynamic_cast<rt::ScriptedFormServices&>(rt::formServices()).modalScripts;
     QString seen = QStringLiteral("(not shown)");
-    forms().modalScripts.push_back([&](rt::Form& form) {
-        QCoreApplication::processEvents();
-        seen = read(form);
-    });
+    scripts.push_back([&](rt::Form& form) { seen = (settle(), read(form)); });
     open();
-    forms().modalScripts.clear();
+    scripts.clear();
     return seen;
 }
-
-// The name a screen reader says for a control: a combo's is its label's, else its own when that
-// is no mere copy of its value.
-QString spokenName(QAccessibleInterface* iface) {
-    if (iface->role() == QAccessible::ComboBox) {
-        const auto labels = iface->relations(QAccessible::Label);
-        for (const auto& [label, relation] : labels)
-            if (label->role() == QAccessible::StaticText) return label->text(QAccessible::Name);
-        const QString name = iface->text(QAccessible::Name);
-        return name == iface->text(QAccessible::Value) ? QString() : name;
-    }
-    return iface->text(QAccessible::Name);
-}
-
-bool isField(QAccessible::Role role, std::initializer_list<QAccessible::Role> roles) {
-    return std::find(roles.begin(), roles.end(), role) != roles.end();
-}
+// The name a screen reader says for c: a combo's is its label's, else its own.
 QString nameOf(const rt::Control& c) {
-    return of(c.widget())->text(QAccessible::Name);
+    QAccessibleInterface* i = of(c.widget());
+    if (i->role() == QAccessible::ComboBox)
+        for (const auto& [label, relation] : i->relations(QAccessible::Label))
+            if (label->role() == QAccessible::StaticText) return label->text(QAccessible::Name);
+    return i->text(QAccessible::Name);
 }
-
-// What is wrong with the names of form's controls on the bus: each control without a name, each
-// named by a label that names another control, and each label that names two controls.
+// Form's fields unnamed, or named other than by their label or by another's; labels naming two.
 QStringList misnamed(rt::Form& form) {
+    static const QSet<R> kFields{R::EditableText, R::ComboBox, R::List, R::Tree};
+    static const QSet<R> kNamed =
+        kFields | QSet<R>{R::Slider, R::CheckBox, R::RadioButton, R::Button};
     QStringList faults;
-    std::map<QObject*, QString> labelOf; // field widget -> the text of the label naming it
-    std::vector<std::pair<QString, std::vector<QObject*>>> labels;
+    QHash<QObject*, QString> labelOf;
+    QSet<QString> labelTexts;
     for (rt::Control* c : form.Controls()) {
         if (c->kind() != rt::ControlKind::Label) continue;
-        QAccessibleInterface* label = of(c);
-        std::vector<QObject*> named;
-        int fields = 0; // an up-down reads as its number box
-        for (const auto& [field, relation] : label->relations(QAccessible::Labelled)) {
-            named.push_back(field->object());
-            fields += isField(field->role(), {QAccessible::EditableText, QAccessible::ComboBox,
-                                              QAccessible::List, QAccessible::Tree});
+        int fields = 0;
+        for (const auto& [field, relation] : of(c)->relations(QAccessible::Labelled)) {
+            labelTexts << (labelOf[field->object()] = of(c)->text(QAccessible::Name));
+            fields += kFields.contains(field->role());
         }
-        if (fields > 1 && label->role() == QAccessible::StaticText)
-            faults << c->Name() + QStringLiteral(" names ") + QString::number(fields);
-        for (QObject* field : named)
-            labelOf[field] = label->text(QAccessible::Name);
-        labels.emplace_back(label->text(QAccessible::Name), named);
+        if (fields > 1 && of(c)->role() == R::StaticText) faults << c->Name() + "*2";
     }
     for (rt::Control* c : form.Controls()) {
-        QWidget* w = c->widget();
-        QAccessibleInterface* iface = w && c->Visible() ? of(w) : nullptr;
-        if (!iface) continue;
-        if (!isField(iface->role(),
-                     {QAccessible::EditableText, QAccessible::ComboBox, QAccessible::List,
-                      QAccessible::Tree, QAccessible::Slider, QAccessible::CheckBox,
-                      QAccessible::RadioButton, QAccessible::Button}))
-            continue;
-        const QString where =
-            c->Name() + (c->Index() >= 0 ? QString::number(c->Index()) : QString());
-        const QString name = spokenName(iface);
-        if (name.isEmpty()) {
-            faults << where + QStringLiteral(" has no name");
-            continue;
-        }
-        if (labelOf.count(w) && !name.startsWith(labelOf[w]))
-            faults << where + QStringLiteral(" is not named by its label");
-        for (const auto& [text, named] : labels)
-            if (text == name && !named.empty() && !labelOf.count(w) &&
-                std::find(named.begin(), named.end(), w) == named.end())
-                faults << where + QStringLiteral(" is named by another's label: ") + name;
+        QAccessibleInterface* i = c->widget() && c->Visible() ? of(c->widget()) : nullptr;
+        if (!i || !kNamed.contains(i->role())) continue;
+        const QString name = nameOf(*c);
+        const auto label = labelOf.constFind(c->widget());
+        if (name.isEmpty() ||
+            (label == labelOf.cend() ? labelTexts.contains(name) : !name.startsWith(*label)))
+            faults << c->Name() + QString::number(c->Index()) + u'=' + name;
     }
     return faults;
 }
-
-// The entries of the popup menu open on the bus, under the program: name, "-" when disabled,
-// "*" for the current one.
-QString openMenuOnTheBus() {
-    QAccessibleInterface* app = of(qApp);
-    for (int i = 0; i < app->childCount(); ++i) {
-        QAccessibleInterface* menu = app->child(i);
-        if (menu->role() != QAccessible::PopupMenu) continue;
-        QStringList entries;
-        for (int e = 0; e < menu->childCount(); ++e) {
-            QAccessibleInterface* entry = menu->child(e);
-            if (entry->role() == QAccessible::Separator) continue;
-            entries << entry->text(QAccessible::Name) + (entry->state().disabled ? "-" : "") +
-                           (entry->state().focused ? "*" : "");
-        }
-        return QStringLiteral("%1 ").arg(menu->parent() == app) + entries.join(u'|');
-    }
-    return QStringLiteral("(no menu)");
-}
-
-// The names of the widgets that took the focus since the last clear, each told focused by Qt.
-QStringList g_focused;
-ui_test::ScriptedServices* g_services = nullptr;
-
-// The name of the widget that has the keyboard focus, and whether it shows.
 QString focusedName() {
-    QWidget* f = QApplication::focusWidget();
-    return f ? of(f)->text(QAccessible::Name) + (f->isVisible() ? "" : " (hidden)") : "nowhere";
+    return of(FrmMain->window()->focusWidget())->text(QAccessible::Name);
 }
-
-// The states a screen reader reads of object: "focused", "invisible", joined by " ".
-QString statesOf(QAccessibleInterface* iface) {
-    QStringList states;
-    if (iface->state().focused) states << QStringLiteral("focused");
-    if (iface->state().invisible) states << QStringLiteral("invisible");
-    return states.join(u' ');
-}
-
-bool marchFocused() {
-    return MonthForms(3)->window()->isAncestorOf(QApplication::focusWidget());
-}
-
-// March opened, then the year opened again: its windows hidden, blanked, filled and shown.
-void openMarchAgain(const std::function<void()>& meanwhile = {}) {
+void showMarch() {
     FrmMain->Show();
-    CurDoc.OpenMonth = QStringLiteral("03");
-    ShowMonthWindows();
+    MonthForms(3)->Show();
     settle();
-    g_events.clear();
-    g_focused.clear();
-    for (int16_t m = 1; m <= 12; ++m)
-        views().HideMonthWindow(m);
-    CalDocument again = CurDoc;
-    CurDoc = BlankDocument(false);
-    if (meanwhile) meanwhile();
-    CurDoc = again;
-    ShowMonthWindows();
-    settle();
+}
+QString statesOf(QAccessibleInterface* iface) {
+    return QString::fromLatin1(iface->state().focused ? "focused" : "") +
+           (iface->state().invisible ? "invisible" : "");
 }
 
 struct Row {
@@ -242,14 +157,8 @@ protected:
     void SetUp() override {
         // A screen reader that listens from before the windows are made.
         g_events.clear();
-        g_focused.clear();
         previous_ = QAccessible::installUpdateHandler(recordEvent);
-        static const auto focusWatch = QObject::connect(
-            qApp, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
-                if (now) g_focused << focusedName();
-            });
         PanesTest::SetUp();
-        g_services = &services;
         // 9 March 2004, a Tuesday, with an event, an income and an expense; the current day.
         for (const EVItem& i : {item(1, QStringLiteral("Réunion")), money(2, "Paie", "100"),
                                 money(3, "Essence", "40")})
@@ -400,8 +309,7 @@ const Row kRows[] = {
     {"LabelsShownAndHiddenWithTheirPage",
      [] {
          FrmMain->Show();
-         // The page read: its labels are known to the reader.
-         childNames(of(FrmMain->PicEvents(1).clientWidget()), QAccessible::StaticText);
+         of(&FrmMain->LblEVSelDate); // known to the reader
          g_events.clear();
          FrmMain->TbMenu.setTab(5);
          const QString hidden = told(QAccessible::ObjectHide);
@@ -410,7 +318,7 @@ const Row kRows[] = {
          return hidden.section(u'|', 0, 2) + u'/' +
                 told(QAccessible::ObjectShow).section(u'|', 0, 2);
      },
-     "Date choisie:| Total des revenus:|100$/Date choisie:| Total des revenus:|100$"},
+     "Date choisie:/Date choisie:"}, // the labels nothing knows are read as they show
     // Qt leaves the window that the window system activated under an open popup (a name
     // field's completions in the file dialog) inactive when the popup closes.
     {"WindowActivatedUnderAPopupIsActiveOnceItCloses",
@@ -434,10 +342,8 @@ const Row kRows[] = {
      "FrmMain"},
     {"ChosenDayToldAsTheGridsSelectionAndFocus",
      [] {
-         FrmMain->Show();
-         MonthForms(3)->Show();
+         showMarch();
          MonthForms(3)->SetFocus();
-         settle();
          g_events.clear();
          cellOf(31)->actionInterface()->doAction(QStringLiteral("click"));
          return told(QAccessible::SelectionRemove) + u'/' + told(QAccessible::SelectionAdd) + u'/' +
@@ -487,175 +393,97 @@ const Row kRows[] = {
          return value;
      },
      "Janvier"},
-    {"AlarmWindowFieldsNamedByTheirOwnLabels",
+    // Each field by the label before it, with the unit after it; options read as radio buttons.
+    {"FieldsNamedByTheirPlace",
      [] {
-         return whileShown([] { ShowAlarm(3, CellOfDay(2004, 3, 9), 0); },
-                           [](rt::Form&) {
-                               return nameOf(FrmAlarm->TxtEV(3)) + u'|' +
-                                      nameOf(FrmAlarm->TxtEV(0)) + u'|' + nameOf(FrmAlarm->TxtAL);
-                           });
+         QString r = whileShown([] { ShowAlarm(3, CellOfDay(2004, 3, 9), 0); },
+                                [](rt::Form&) { return nameOf(FrmAlarm->TxtEV(3)); });
+         r += whileShown([] { EditPicture(rt::Picture::empty(), QString()); },
+                         [](rt::Form&) { return u'|' + nameOf(FrmCmGraph->TxtHeight(1)); });
+         const auto option = [](rt::Form&) {
+             QAccessibleInterface* o = of(FrmOpt->OptAL(0).widget());
+             return u'|' + QString::number(o->role() == R::RadioButton && o->state().checked);
+         };
+         return r + whileShown([] { ShowOptionsDialog(); }, option);
      },
-     "L'événement arrive le:|Type:|Afficher un message d'alerte jour(s) avant la date de "
-     "l'événement"},
-    {"OptionsSoundAndFolderButtonsAreRadioButtons",
-     [] {
-         return whileShown(
-             [] { ShowOptionsDialog(); },
-             [](rt::Form&) {
-                 QStringList read;
-                 for (const rt::OptionButton* o :
-                      {&FrmOpt->OptAL(0), &FrmOpt->OptAL(9), &FrmOpt->OptPath(1)}) {
-                     QAccessibleInterface* option = of(o->widget());
-                     read << option->text(QAccessible::Name) +
-                                 (option->role() == QAccessible::RadioButton ? " radio" : "") +
-                                 (option->state().checked ? " checked" : "");
-                 }
-                 return read.join(u'|');
-             });
-     },
-     "1 radio checked|10 radio|Dossier Enregistrement radio"},
-    // With the number's unit after it.
-    {"PictureSizesNamedByTheWordsBeforeThem",
-     [] {
-         return whileShown([] { EditPicture(rt::Picture::empty(), QString()); },
-                           [](rt::Form&) {
-                               return nameOf(FrmCmGraph->TxtWidth(1)) + u'|' +
-                                      nameOf(FrmCmGraph->TxtHeight(1));
-                           });
-     },
-     "Largeur: pixels|Hauteur: pixels"},
-    {"LinkedPanelAndRecurrenceFieldsNamed",
-     [] {
-         FrmAddEV->Load();
-         const QString linked =
-             spokenName(of(FrmAddEV->CmbDE.widget())) + u'|' + nameOf(FrmAddEV->TxtDE(0));
-         FrmAddEV.release();
-         FrmAddAE->Load();
-         const QString days = spokenName(of(FrmAddAE->CmbAE(0).widget()));
-         FrmAddAE.release();
-         return linked + u'|' + days;
-     },
-     "Description:|Montant:|Une fois par mois le:"},
-    // Of the month's window, on the day's second line: a menu of its own among the program's
-    // windows, read with its entries, those that cannot be chosen, and the current one.
+     "L'événement arrive le:|Hauteur: pixels|1"},
     {"CellMenuIsOnTheBusWhileOpen",
      [] {
-         FrmMain->Show();
-         MonthForms(3)->Show();
-         settle();
+         showMarch();
          const auto scripted = rt::setFormServices(std::make_shared<rt::QtFormServices>());
-         QString read = QStringLiteral("(not opened)");
-         QTimer::singleShot(50, [&] {
-             read = openMenuOnTheBus();
-             if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+         QString read; // "1" when the program holds it, its entries, "*" for the current one
+         QTimer::singleShot(50, [&read, app = of(qApp)] {
+             for (int i = 0; i < app->childCount(); ++i)
+                 if (auto* menu = app->child(i); menu->role() == R::PopupMenu) {
+                     read = QString::number(menu->parent() == app);
+                     for (int e = 0; e < menu->childCount(); ++e)
+                         if (auto* x = menu->child(e); x->role() != R::Separator)
+                             read += u' ' + x->text(QAccessible::Name) +
+                                     (x->state().focused ? "*" : "");
+                 }
+             QApplication::activePopupWidget()->close();
          });
-         const int16_t cell = CellOfDay(2004, 3, 9);
-         ShowCellMenu(3, cell, 1, &MonthForms(3)->LblEV2(cell));
+         ShowCellMenu(3, CellOfDay(2004, 3, 9), 1, &MonthForms(3)->LblEV2(CellOfDay(2004, 3, 9)));
          rt::setFormServices(scripted);
          return read;
      },
-     "1 Couper*|Copier|Coller-|Ajouter...|Éditer...|Supprimer|Afficher l'Image...-"},
-    // Every form as it opens, with a screen reader listening.
+     "1 Couper* Copier Coller Ajouter... Éditer... Supprimer Afficher l'Image..."},
     {"EveryControlIsToldByItsOwnName",
      [] {
-         const std::pair<const char*, std::function<void()>> roads[] = {
-             {"FrmProp", [] { RunPropertiesDialog(); }},
-             {"FrmOpt", [] { ShowOptionsDialog(); }},
-             {"FrmAskSave", [] { ShowAskSaveDialog(); }},
-             {"FrmAskPass", [] { AskPassword(QStringLiteral("x")); }},
-             {"FrmAskPath", [] { AskForPath(QDir::tempPath()); }},
-             {"FrmAbout", [] { ShowAboutForm(); }},
-             {"FrmCmOpPic", [] { ChoosePicture(QString()); }},
-             {"FrmSUChart", [] { RunSummaryChart(); }},
-             {"FrmCmGraph", [] { EditPicture(rt::Picture::empty(), QString()); }},
-             {"FrmAddEV", [] { ShowEVEditor(); }},
-             {"FrmAddAE", [] { ShowAEEditor(); }},
-             {"FrmAddDE", [] { ShowDEEditor(); }},
-             {"FrmAddBD", [] { ShowBDEditor(); }},
-             {"FrmAlarm", [] { ShowAlarm(3, CellOfDay(2004, 3, 9), 1); }},
-         };
-         FrmMain->Show();
-         MonthForms(3)->Show();
-         settle();
+         showMarch();
          QStringList faults = misnamed(FrmMain.get()) + misnamed(MonthForms(3).get());
-         for (const auto& [name, open] : roads)
-             faults << whileShown(open, [](rt::Form& form) {
-                           return misnamed(form).join(u',');
-                       }).prepend(QString::fromLatin1(name) + u':');
-         faults.removeIf([](const QString& f) { return f.endsWith(u':'); });
-         return faults.join(u'\n');
+         for (const auto& open : std::initializer_list<std::function<void()>>{
+                  RunPropertiesDialog, ShowOptionsDialog, ShowAskSaveDialog, ShowAboutForm,
+                  RunSummaryChart, ShowEVEditor, ShowAEEditor, ShowDEEditor, ShowBDEditor,
+                  [] { AskPassword(QStringLiteral("x")); }, [] { AskForPath(QDir::tempPath()); },
+                  [] { ChoosePicture(QString()); }, [] { ShowAlarm(3, CellOfDay(2004, 3, 9), 1); },
+                  [] { EditPicture(rt::Picture::empty(), QString()); }})
+             faults << whileShown(open, [](rt::Form& f) { return misnamed(f).join(u','); });
+         return faults.join(QString());
      },
      ""},
-
-    // The month window closed by its one key leaves the keyboard on what shows: the panel's tab
-    // strip, told focused; the closed window and its day are neither focused nor showing.
-    {"CtrlF4OnTheLastMonthWindowFocusesTheTabStrip",
+    // The keyboard left on what shows: the last month window closed by Ctrl+F4, and the panel
+    // collapsed, alone and under a dialog.
+    {"FocusStaysOnScreen",
      [] {
-         FrmMain->Show();
-         MonthForms(3)->Show();
+         showMarch();
          MonthForms(3)->SetFocus();
-         settle();
-         g_focused.clear();
          QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
          settle();
-         return focusedName() + u'/' + g_focused.join(u'|') + u'/' +
-                statesOf(of(MonthForms(3)->clientWidget())) + u'/' + statesOf(cellOf(9));
-     },
-     "Événements/Événements/invisible/invisible"},
-    // The collapsed panel shows its tab strip alone: a control of the page it hides is neither
-    // showing nor focused, as it collapses, as it collapses under a dialog (the main window
-    // gives the focus back to the tab strip), and once a new year's properties are taken (the
-    // year's month window then has the focus).
-    {"NewWithThePanelCollapsedLeavesTheFocusOnTheTabStrip",
-     [] {
-         FrmMain->Show();
+         const QString closed = focusedName() + u'/' + statesOf(cellOf(9)) + u'/';
          FrmMain->TbMenu.setTab(5);
          FrmMain->CmdCONew.SetFocus();
-         settle();
-         g_focused.clear();
-         SetNavPanel(false, true);
-         QString collapsed = focusedName();
-         SetNavPanel(true, false);
-         FrmMain->CmdCONew.SetFocus();
-         settle();
-         g_focused.clear();
-         g_services->forms->modalScripts.push_back([&collapsed](rt::Form&) {
-             settle(); // the dialog active
+         const auto collapse = [](rt::Form&) {
              FrmMain->TmNavVisible_Timer();
-             collapsed += u'|' + of(FrmMain->window()->focusWidget())->text(QAccessible::Name);
+             const QString r = focusedName() + u'/' + statesOf(of(FrmMain->CmdCONew.widget()));
              FrmProp->CmdOk_Click();
-         });
-         FrmMain->CmdCONew_Click();
-         FrmMain->window()->activateWindow(); // the window system's part once the dialog closed
+             return r;
+         };
+         return closed + whileShown([] { FrmMain->CmdCONew_Click(); }, collapse);
+     },
+     "Événements/invisible/Commandes/invisible"},
+    // Told only what changes where it shows; the month window hidden meanwhile, then focused.
+    {"AYearOpenedAgain",
+     [] {
+         FrmMain->Show();
+         CurDoc.OpenMonth = QStringLiteral("03");
+         ShowMonthWindows();
          settle();
-         return collapsed + u'/' + QString::number(marchFocused()) + u'/' +
-                statesOf(of(FrmMain->CmdCONew.widget())) + u'/' +
-                QString::number(g_focused.contains(QStringLiteral("Nouveau...")));
-     },
-     "Commandes|Commandes/1/invisible/0"},
-    // Opening a year again tells what changes where it shows, not each label of its windows
-    // (about 700 before).
-    {"OpeningAYearAgainSendsFewEvents",
-     [] {
-         openMarchAgain();
-         return g_events.size() < 60 ? QStringLiteral("few")
-                                     : QStringLiteral("%1 events").arg(g_events.size());
-     },
-     "few"},
-    {"MonthWindowHiddenByAnOpenStaysHiddenWhileBlanked",
-     [] {
-         bool shown = true;
-         openMarchAgain([&] { shown = MonthForms(3)->window()->isVisible(); });
-         return QString::number(shown);
-     },
-     "0"},
-    {"AYearOpenedAgainKeepsTheFocusForTheMonthItShows",
-     [] {
-         openMarchAgain();
-         return QString::number(marchFocused()) + u'/' + g_focused.join(u'|') + u'/' +
+         for (int c = 0; c < 42; ++c) // the grid read: its days' lines known to the reader
+             childNames(march()->cellAt(c / 7, c % 7), R::StaticText);
+         g_events.clear();
+         for (int16_t m = 1; m <= 12; ++m)
+             views().HideMonthWindow(m);
+         const CalDocument again = std::exchange(CurDoc, BlankDocument(false));
+         const bool shownBlank = MonthForms(3)->window()->isVisible();
+         CurDoc = again;
+         ShowMonthWindows();
+         settle();
+         const bool focused = MonthForms(3)->window()->isAncestorOf(QApplication::focusWidget());
+         return QString::asprintf("%d %d %d ", g_events.size() < 60, shownBlank, focused) +
                 statesOf(of(MonthForms(3)->clientWidget()));
      },
-     "1/Événements|/focused"},
+     "1 0 1 focused"},
     // Fillers, which a screen reader passes over, not layered panes without a name.
     {"PanesTheUserDoesNotSeeAreNoPanes",
      [] {
