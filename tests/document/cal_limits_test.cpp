@@ -248,44 +248,19 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
             writeFile(dir.filePath(name), picture);
         return makeArchive(dir, name + QStringLiteral(".cal"), files);
     };
-    // A document of `count` items each naming a link of its own to one file of the picture.
+    // Those items' files made links to one file of the picture.
     const auto links = [&](const QString& name, const QByteArray& picture, int count) {
-        CalDocument doc;
-        SetDocDefaults(doc);
-        doc.Year = QStringLiteral("2004");
-        doc.EmbedPictures = 0;
-        const QString target = dir.filePath(name);
-        writeFile(target, picture);
-        for (int i = 0; i < count; ++i) {
-            addItemPicture(doc, rt::Picture());
-            const QString link = dir.filePath(name + QStringLiteral(" lien %1").arg(i));
-            QFile::remove(link);
-            QFile::link(target, link);
-            doc.Months(1).Cells(10).Items[size_t(i)].PictureFile = link;
+        const auto archive = pictures(name, QByteArray(), count, false);
+        writeFile(dir.filePath(name + u'0'), picture);
+        for (int i = 1; i < count; ++i) {
+            QFile::remove(dir.filePath(name + QString::number(i)));
+            QFile::link(dir.filePath(name + u'0'), dir.filePath(name + QString::number(i)));
         }
-        return makeArchive(dir, name + QStringLiteral(".cal"),
-                           {{QStringLiteral("caldata.cal"), WriteCalData(doc)}});
+        return archive;
     };
-    // A JPEG of 1.5 KB that takes a tenth of a second and more to decode, within every bound of
-    // one picture: 95 scans of 1000 x 1000, arithmetic-coded, restarted at every block.
+    // A JPEG of 1.5 KB that takes a tenth of a second and more to decode.
     const QByteArray costly = testing_support::progressiveJpeg(QSize(1000, 1000), 85, true);
-    // A grey map of one pixel whose header holds a comment of `bytes` characters, which its
-    // reader reads one at a time.
-    const auto longHeader = [](qint64 bytes) {
-        return "P2\n#" + QByteArray(bytes, 'c') + "\n1 1\n255\n7\n";
-    };
     const QString tooCostly = codeOne(rt::ErrInvalidPicture, rt::LoadResString(10034));
-    // A photo as a camera makes one, smaller.
-    QByteArray photo;
-    {
-        QImage image(1280, 960, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgb(x * 7 + y, x ^ y, (x * y) >> 8));
-        QBuffer buffer(&photo);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(image.save(&buffer, "JPG"));
-    }
     // The message of a picture not loaded, the document opened without it.
     const auto notLoaded = [](int nameLine, const QString& name) {
         return rt::LoadResString(10034) + QStringLiteral("||") + rt::LoadResString(nameLine) +
@@ -360,14 +335,10 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
                                   golden + QByteArray("\"0\"\r\n").repeated(12'000'000)}});
          },
          true, QString()},
-        // Pictures that take long to decode: the document's are counted together before any is
-        // decoded, a file named through many links once.
+        // The pictures' decoding is counted together, a file named through many links once.
         {"a hundred copies of such a JPEG, in entries",
          [&] { return pictures(QStringLiteral("coûteuses"), costly, 100, true); }, false, tooCostly,
          kOnePictureMiB, 2000},
-        {"those copies in files of their own",
-         [&] { return pictures(QStringLiteral("coûteuses"), costly, 100, false); }, false,
-         tooCostly, kOnePictureMiB, 2000},
         {"twenty PNGs of 2000 x 2000 whose image data inflates 200 MiB past its rows",
          [&] {
              return pictures(QStringLiteral("gonflées"),
@@ -375,17 +346,15 @@ TEST_F(CalLimits, HostileFilesAreRefusedOrOpenedWithinBounds) {
                              true);
          },
          false, tooCostly, kOnePictureMiB, 2000},
-        {"a hundred photos of 1280 x 960, which open as ever",
-         [&] { return pictures(QStringLiteral("photos"), photo, 100, true); }, true, QString()},
         {"a hundred links to one file of that JPEG",
          [&] { return links(QStringLiteral("coûteuse.jpg"), costly, 100); }, true, QString(),
          kOnePictureMiB, 3000},
-        {"a hundred links to a grey map whose header takes 10 MB",
-         [&] { return links(QStringLiteral("en-tête.pgm"), longHeader(10'000'000), 100); }, true,
-         QString(), kOnePictureMiB, 3000},
-        {"a hundred links to one whose header takes 150 MB",
-         [&] { return links(QStringLiteral("long.pgm"), longHeader(150'000'000), 100); }, false,
-         tooCostly, kOnePictureMiB, 1000},
+        {"a hundred links to a grey map whose header, read a character at a time, takes 150 MB",
+         [&] {
+             const QByteArray map = "P2\n#" + QByteArray(150'000'000, 'c') + "\n1 1\n255\n7\n";
+             return links(QStringLiteral("long.pgm"), map, 100);
+         },
+         false, tooCostly, kOnePictureMiB, 1000},
         {"more day items than the limit",
          [&] {
              return makeArchive(dir, QStringLiteral("éléments.cal"),

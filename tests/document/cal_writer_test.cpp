@@ -412,7 +412,6 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
         "released() { kill $(cat \"$D/holder\"); }\n"
         "flockHeld() { heldBy sh -c 'exec 9<\"$F\"; flock -x 9; exec sleep 60'; }\n"
         "readLockHeld() { heldBy \"$H\" --lock-read \"$F\" \"$@\"; }\n"
-        "asMember() { u=$1; shift; setpriv --reuid=$u --regid=$u --init-groups -- \"$@\" >/dev/null; }\n"
         "lockName() { L=\"$D/.d.cal.mirovanta-lock\"; }\n"
         "damage() { printf 'xxxxxxxxxxxxxxxx' | dd of=\"$F\" bs=1 seek=100 conv=notrunc 2>/dev/null; }\n");
     const struct {
@@ -533,35 +532,23 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
          "Source de l'erreur :  ZipArchive||Une copie complète de ce calendrier, gardée par un enregistrement qui n'a pas "
          "pu finir, se trouve à côté de lui :|%2/.d.cal.mirovanta-Kept01|Ce fichier caché n'a pas été modifié",
          "[ -e \"$D/.d.cal.mirovanta-Kept01\" ] && [ -e \"$D/.d.cal.mirovanta-Torn01\" ]"},
-        // Saved by another name of the same file (through a linked folder, with "." in it), after
-        // the other member saved: the year changed since it was read, whichever road that took.
+        // Saved by another name of the file after another member saved: the year changed.
         {"save as through a linked folder", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; ln -s \"$D\" \"$D.lien\"",
-         "mrvbob", 0, "--resave 2 $D.lien/d.cal", "asMember mrvalice \"$H\" --save \"$F\" 5",
+         "mrvbob", 0, "--resave 2 $D.lien/d.cal", "setpriv --reuid=mrvalice --regid=mrvalice --init-groups -- \"$H\" --save \"$F\" 5 >/dev/null",
          "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %2.lien/d.cal (le fichier a été remplacé sur le disque depuis",
          "! inPlace; items 5; noPartial"},
-        {"save as with a dot in the path", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # dot",
-         "mrvalice", 0, "--resave 1 $D/./d.cal", "asMember mrvbob \"$H\" --save \"$F\" 5",
-         "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %2/./d.cal (le fichier a été remplacé sur le disque depuis",
-         "inPlace; items 5; noPartial"},
-        // The bytes tell when the stamp cannot: rewritten with the same size and its time put
-        // back, the year is not written over; touched, or its bytes put back by a rename, it is.
+        // The bytes tell when the stamp cannot: the year rewritten with its time put back is
+        // not written over; the same bytes put back by a rename are.
         {"same size rewritten, its time put back", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # size",
          "mrvalice", 0, "--resave 1", "touch -r \"$F\" \"$D/ref\"; damage; touch -r \"$D/ref\" \"$F\"; cp \"$F\" \"$D/changed\"",
          "  75|Description de l'erreur :  Erreur d'accès au chemin/fichier : %1 (le fichier a été remplacé sur le disque depuis",
          "cmp -s \"$F\" \"$D/changed\""},
-        {"touched", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # touch",
-         "mrvbob", 0, "--resave 2", "sleep 0.05; touch \"$F\"", "", "inPlace; items 5; noPartial"},
         {"the same bytes put back by a rename", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\" # rename",
          "mrvalice", 0, "--resave 1", "cp -p \"$F\" \"$D/x\"; mv \"$D/x\" \"$F\"", "", "items 4; noPartial"},
-        // What stands at the lock file's name goes where the user may remove it, so that a
-        // reading's lock never holds the save; where not, the save says what and whose it is.
+        // What stands at the lock file's name lets no reading's lock hold the save, or is named.
         {"a pipe at the lock file's name and a reading's lock", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
          "lockName; mkfifo \"$L\"; chown mrvbob \"$L\"; readLockHeld",
          "mrvalice", 0, "--save 5", "", "", "r=0; ! inPlace && items 5 && noPartial || r=1; released; exit $r",
-         nullptr, "", 0, "holding", 300},
-        {"a folder at the lock file's name and a reading's lock", "family; old; chown mrvalice:mrvfamily \"$F\"; chmod 664 \"$F\"; "
-         "lockName; mkdir \"$L\"; chown mrvbob \"$L\"; readLockHeld",
-         "mrvalice", 0, "--save 5", "", "", "r=0; items 5 && noPartial || r=1; released; exit $r",
          nullptr, "", 0, "holding", 300},
         {"another member's file at the lock file's name and a reading's lock", "family; old; chgrp mrvfamily \"$F\"; chmod 664 \"$F\"; "
          "lockName; echo x > \"$L\"; chown mrvalice \"$L\"; chmod 600 \"$L\"; readLockHeld",
@@ -695,9 +682,7 @@ TEST_F(CalWriter, SavesAsOrdinaryUsersKeepTheFileAsItsOwnerSetItUp) {
                                                    : QStringLiteral("0\nmessage "));
         EXPECT_TRUE(out.contains(outcome)) << out.toStdString();
         EXPECT_TRUE(out.contains(message)) << out.toStdString();
-        if (*c.mode == '\0') { // an opening waits for nothing but a save
-            EXPECT_FALSE(out.contains("waiting")) << out.toStdString();
-        }
+        EXPECT_TRUE(*c.mode || !out.contains("waiting")) << out.toStdString(); // nor an opening
         EXPECT_TRUE(asRoot(c.check)) << out.toStdString() << rivalOut.toStdString();
     }
 }

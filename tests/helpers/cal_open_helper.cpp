@@ -80,10 +80,8 @@ int main(int argc, char** argv) {
         struct flock whole {};
         whole.l_type = F_RDLCK;
         whole.l_whence = SEEK_SET;
-        if (argc == 4) {
-            whole.l_start = std::atoll(argv[3]);
-            whole.l_len = 1;
-        }
+        whole.l_start = argc == 4 ? std::atoll(argv[3]) : 0;
+        whole.l_len = argc == 4 ? 1 : 0;
         if (fd < 0 || ::fcntl(fd, F_SETLKW, &whole) != 0) return 1;
         ::sleep(60);
         return 0;
