@@ -11,15 +11,15 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QtTest/QTest>
-#include <atomic>
 #include <fcntl.h>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <poll.h>
 #include <set>
+#include <thread>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace caltest;
@@ -143,39 +143,6 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
     };
     const auto save = [&] { ASSERT_TRUE(SaveCalFile(file, doc)); };
     std::optional<CalFileReadAhead> ahead;
-    // Runs Then while the reading ahead's open of the file waits for an answer, given after.
-    const auto whileOpenHangs = [&](std::function<void()> then) {
-        return [&, then] {
-            ahead.reset();
-            const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
-            ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
-                                      QFile::encodeName(file).constData()),
-                      0);
-            std::atomic<bool> held{false}, answered{false};
-            std::thread answer([&] {
-                pollfd ready{watch, POLLIN, 0};
-                fanotify_event_metadata opening{};
-                if (::poll(&ready, 1, 10000) != 1 || ::read(watch, &opening, sizeof opening) <= 0)
-                    return;
-                held = true;
-                for (int waited = 0; !answered && waited < 3000; ++waited)
-                    QThread::msleep(1);
-                const fanotify_response allow{opening.fd, FAN_ALLOW};
-                (void)!::write(watch, &allow, sizeof allow);
-                ::close(opening.fd);
-            });
-            ahead.emplace(file);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return held.load(); }, 10000));
-            QElapsedTimer clock;
-            clock.start();
-            then();
-            EXPECT_LT(clock.elapsed(), 1000);
-            answered = true;
-            answer.join();
-            ::close(watch);
-            EXPECT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 10000));
-        };
-    };
     ColourSet besideColours; // the live document's default colours when the open begins
     const struct {
         const char* what;
@@ -185,11 +152,73 @@ TEST_F(CalReader, AReadingAheadIsTakenOnlyForItsFileUnchanged) {
     } cases[] = {
         {"unchanged", [] {}, file, true},
         {"stopped before an open", [&] { ahead.reset(); }, file, false},
-        // Asked to stop, or let go, while its file's open hangs (as on a slow mount): it reads
-        // no further, and the start that ends does not wait for it.
-        {"stopped as its file opens",
-         whileOpenHangs([] { rt::stopAllTasks(std::chrono::milliseconds(0)); }), file, false},
-        {"let go while its file's open hangs", whileOpenHangs([&] { ahead.reset(); }), file, false},
+        // Asked to stop as its file opens, as the application's end asks every task: it reads
+        // no further. The file's open waits for an answer, as on a slow mount, given once the
+        // stop has been asked of the reading: the tasks are asked in the order they began.
+        {"stopped as it begins",
+         [&] {
+             ahead.reset();
+             const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+             EXPECT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                       QFile::encodeName(file).constData()),
+                       0);
+             ahead.emplace(file);
+             const rt::Task answer([&](std::stop_token stop) {
+                 while (!stop.stop_requested())
+                     QThread::msleep(1);
+                 while (rt::runningTasks() > 1) {
+                     pollfd ready{watch, POLLIN, 0};
+                     fanotify_event_metadata opening{};
+                     if (::poll(&ready, 1, 10) <= 0 ||
+                         ::read(watch, &opening, sizeof opening) != sizeof opening)
+                         continue;
+                     const fanotify_response allow{opening.fd, FAN_ALLOW};
+                     (void)!::write(watch, &allow, sizeof allow);
+                     ::close(opening.fd);
+                 }
+             });
+             rt::stopAllTasks(std::chrono::minutes(1));
+             ::close(watch);
+         },
+         file, false},
+        // Let go while its file's open waits for an answer that does not come (a mount that
+        // does not answer): the start that ends meanwhile does not wait for it.
+        {"let go while its file's open hangs",
+         [&] {
+             ahead.reset();
+             const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+             ASSERT_EQ(::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD,
+                                       QFile::encodeName(file).constData()),
+                       0);
+             std::atomic<bool> held{false}, letGo{false};
+             // The open is answered once the reading is let go, or after 3 s at the latest.
+             std::thread answer([&] {
+                 pollfd ready{watch, POLLIN, 0};
+                 fanotify_event_metadata opening{};
+                 if (::poll(&ready, 1, 10000) != 1 ||
+                     ::read(watch, &opening, sizeof opening) != sizeof opening)
+                     return;
+                 held = true;
+                 for (int waited = 0; !letGo && waited < 3000; ++waited)
+                     QThread::msleep(1);
+                 const fanotify_response allow{opening.fd, FAN_ALLOW};
+                 (void)!::write(watch, &allow, sizeof allow);
+                 ::close(opening.fd);
+             });
+             ahead.emplace(file);
+             const bool opening = QTest::qWaitFor([&] { return held.load(); }, 10000);
+             QElapsedTimer letting;
+             letting.start();
+             ahead.reset();
+             const qint64 took = letting.elapsed();
+             letGo = true;
+             answer.join();
+             ::close(watch);
+             EXPECT_TRUE(opening);
+             EXPECT_LT(took, 1000);
+             EXPECT_TRUE(QTest::qWaitFor([] { return rt::runningTasks() == 0; }, 10000));
+         },
+         file, false},
         {"a picture file replaced",
          [&] { makePicture(dir, QStringLiteral("dernier.bmp"), qRgb(0, 0, 250), 7, 3); }, file,
          true},
